@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Builds TALVEN twice, normally and with AddressSanitizer + UndefinedBehaviorSanitizer,
+# and runs the whole test suite in both builds.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/deps.sh
+jobs=$(nproc)
+
+echo "== normal build"
+scripts/build.sh build
+(cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs")
+
+echo "== sanitizer build (ASan + UBSan)"
+scripts/build.sh build-asan -DTALVEN_SANITIZE=ON -DTALVEN_BENCH=OFF
+(cd build-asan && QT_QPA_PLATFORM=offscreen \
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    LSAN_OPTIONS=suppressions="$PWD/../scripts/lsan.supp" \
+    ctest --output-on-failure -j "$jobs")

@@ -1,0 +1,77 @@
+// What the tools (files, fits, grid, flow, optimisation, NACA) may ask of the designer window.
+// The designer model implements it; tools receive a DesignerHost& and use nothing else of it.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "kernel/curve_document.h"
+#include "platform/canvas.h"
+#include "platform/ui.h"
+
+namespace talven {
+
+// Menu commands whose enabled state the tools change.
+enum class Command {
+    SaveControlPoints,  // mnu_save "&Save control points"
+    SaveCurves,         // mnu_savbez "Save Bezier curves as data file"
+    EditControlPoints,  // mnu_edbez "Edit Bezier control points"
+    EditData,           // mnu_edt "Edit data file"
+    Fit                 // mnu_fit "Fit bezier curve to data file" and its toolbox button
+};
+
+// The view switches of the View menu.
+enum class ViewSwitch { Curves, ControlLines, ControlPoints, DataPlot, Axes };
+
+class DesignerHost {
+public:
+    virtual ~DesignerHost() = default;
+
+    // The document, the view mapping (axis crossing and zoom) and the data file plot.
+    virtual CurveSet& doc() = 0;
+    virtual ViewMapping& view() = 0;
+    virtual DataShape& dataShape() = 0;
+    virtual Canvas& canvas() = 0;
+    virtual Ui& ui() = 0;
+
+    // The kind boxes, order and tension texts and Drag/Move state as an evaluation reads them.
+    virtual EvalInputs evalInputs() const = 0;
+    // True while the "Bezier" kind box is checked (the Bezier services' form).
+    virtual bool bezierChecked() const = 0;
+
+    // evaluateCurve for curve c (1 or 2), with the order box write-back and the enabling of
+    // "Save Bezier curves as data file" that it implies.
+    virtual void evaluateCurve(int curve) = 0;
+    virtual void redrawCanvas() = 0;
+    virtual void clearCanvas() = 0;
+    // Makes curve c (1 or 2) active: selects its option button, refills its table rows and
+    // count label, shows its tab.
+    virtual void selectCurve(int curve) = 0;
+    // Checks (or unchecks) the "Drag" edit mode box, running its click handler.
+    virtual void setDragMode(bool on) = 0;
+
+    // Moves the zero axes (the world origin) to canvas (x, y); sets zoom and the mapping zoom.
+    virtual void setAxes(float originX, float originY) = 0;
+    virtual void setZoom(float zoom) = 0;
+
+    // The status line Label_x, the progress bar Shape2 (made visible at widthTwips; hidden
+    // with visible false) and the hourglass pointer. Each repaints at once (Ui::flush).
+    virtual void setStatus(const std::string& text) = 0;
+    virtual void setProgress(bool visible, int widthTwips) = 0;
+    virtual void setBusy(bool busy) = 0;
+
+    virtual void setCommandEnabled(Command command, bool enabled) = 0;
+    virtual bool commandEnabled(Command command) const = 0;
+    virtual bool viewSwitch(ViewSwitch which) const = 0;
+
+    // The frame's two remembered file names for its "Edit" commands.
+    virtual std::string& bezFileName() = 0;
+    virtual std::string& dataFileName() = 0;
+
+    // Painters that redrawCanvas calls: the data file plot (while "Data file plot" is checked)
+    // after the control polygons, and the airfoil last (its painter decides whether to draw).
+    virtual void setDataPlotPainter(std::function<void()> painter) = 0;
+    virtual void setAirfoilPainter(std::function<void()> painter) = 0;
+};
+
+}  // namespace talven
