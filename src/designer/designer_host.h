@@ -67,6 +67,8 @@ public:
     // The frame's two remembered file names for its "Edit" commands.
     virtual std::string& bezFileName() = 0;
     virtual std::string& dataFileName() = 0;
+    // The starting folder of the frame's one shared file dialog, remembered between uses.
+    virtual std::string& fileDialogFolder() = 0;
 
     // Painters that redrawCanvas calls: the data file plot (while "Data file plot" is checked)
     // after the control polygons, and the airfoil last (its painter decides whether to draw).
