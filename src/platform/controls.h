@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/canvas.h"
+#include "platform/headless/recording_canvas.h"
+
 namespace talven {
 
 // Twips rectangle relative to the control's container.
@@ -242,10 +245,28 @@ private:
     int current_ = 0;
 };
 
-// A place in a window where a Canvas is shown.
-class Surface : public Control {
+// A drawing surface inside a window (a dialog's own preview, for example). It records what is
+// drawn on it; the view replays the recording whenever it changes.
+class Surface : public Control, public Canvas {
 public:
     explicit Surface(std::string name) : Control(ControlKind::Surface, std::move(name)) {}
+    int backgroundColor = 15;  // palette index of the ground
+    const RecordingCanvas& recording() const { return recording_; }
+    void clear() override {
+        recording_.clear();
+        changed();
+    }
+    void line(float x1, float y1, float x2, float y2, int color) override {
+        recording_.line(x1, y1, x2, y2, color);
+        changed();
+    }
+    void circle(float x, float y, float radius, int color) override {
+        recording_.circle(x, y, radius, color);
+        changed();
+    }
+
+private:
+    RecordingCanvas recording_;
 };
 
 // Menu item: caption, enabled and checked states; a click runs onClick.
