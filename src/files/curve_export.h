@@ -1,0 +1,31 @@
+// "Save Bezier curves as data file": the evaluated points of both curves in world units, scaled,
+// as one numbered point list (curve 1 forwards, then curve 2 backwards), in the data file format.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "designer/designer_host.h"
+#include "kernel/curve_document.h"
+
+namespace talven {
+
+// The scale factor typed into the input box: the whole text (surrounding blanks aside) must be a
+// number that fits a single; nothing otherwise.
+std::optional<float> parseScaleFactor(const std::string& text);
+
+// A chosen name ending in "bez" (after a dot) is written ending in "dat"; others unchanged.
+std::string exportName(const std::string& name);
+
+// The file text for the document as the view maps it now, coordinates times scale. False when
+// a scaled coordinate does not fit a single.
+bool exportText(const CurveSet& doc, ViewMapping& view, float scale, std::string& out);
+
+// Asks for the scale factor and the file name and writes the file. False when nothing was
+// written (cancelled, not a number, or a failed write, which is reported by a message box).
+bool exportCurves(DesignerHost& host);
+
+// The menu handler (mnu_savbez, toolbox SSCommand14(3)): exportCurves, then redraw.
+void saveCurvesAsDataFile(DesignerHost& host);
+
+}  // namespace talven
