@@ -5,7 +5,7 @@
 namespace talven {
 
 class Canvas {
-public:
+  public:
     virtual ~Canvas() = default;
     virtual void clear() = 0;
     virtual void line(float x1, float y1, float x2, float y2, int color) = 0;

@@ -34,7 +34,7 @@ enum class ControlKind {
 };
 
 class Control {
-public:
+  public:
     Control(ControlKind kind, std::string name) : kind_(kind), name_(std::move(name)) {}
     virtual ~Control() = default;
     Control(const Control&) = delete;
@@ -50,27 +50,54 @@ public:
     std::string tip;            // text the status line shows when the pointer moves over it
 
     bool visible() const { return visible_; }
-    void setVisible(bool v) { if (visible_ != v) { visible_ = v; changed(); } }
+    void setVisible(bool v) {
+        if (visible_ != v) {
+            visible_ = v;
+            changed();
+        }
+    }
     bool enabled() const { return enabled_; }
-    void setEnabled(bool v) { if (enabled_ != v) { enabled_ = v; changed(); } }
+    void setEnabled(bool v) {
+        if (enabled_ != v) {
+            enabled_ = v;
+            changed();
+        }
+    }
     int backColor() const { return backColor_; }
-    void setBackColor(int c) { if (backColor_ != c) { backColor_ = c; changed(); } }
+    void setBackColor(int c) {
+        if (backColor_ != c) {
+            backColor_ = c;
+            changed();
+        }
+    }
     int foreColor() const { return foreColor_; }
-    void setForeColor(int c) { if (foreColor_ != c) { foreColor_ = c; changed(); } }
+    void setForeColor(int c) {
+        if (foreColor_ != c) {
+            foreColor_ = c;
+            changed();
+        }
+    }
     const std::string& tag() const { return tag_; }
-    void setTag(std::string t) { tag_ = std::move(t); changed(); }
+    void setTag(std::string t) {
+        tag_ = std::move(t);
+        changed();
+    }
 
     // Pointer movement over the control (tips).
     std::function<void()> onMouseMove;
-    void mouseMove() { if (onMouseMove) onMouseMove(); }
+    void mouseMove() {
+        if (onMouseMove) onMouseMove();
+    }
 
     // The view's observer, told after any property change.
     std::function<void()> viewObserver;
 
-protected:
-    void changed() { if (viewObserver) viewObserver(); }
+  protected:
+    void changed() {
+        if (viewObserver) viewObserver();
+    }
 
-private:
+  private:
     ControlKind kind_;
     std::string name_;
     bool visible_ = true;
@@ -82,7 +109,7 @@ private:
 
 // Label: a caption; setting it runs onChange (a count label feeds another window).
 class Label : public Control {
-public:
+  public:
     explicit Label(std::string name, std::string caption = "")
         : Control(ControlKind::Label, std::move(name)), caption_(std::move(caption)) {}
     const std::string& caption() const { return caption_; }
@@ -95,13 +122,13 @@ public:
     bool alignRight = false;
     std::function<void()> onChange;
 
-private:
+  private:
     std::string caption_;
 };
 
 // Text box: any change of the text runs onChange; onDoubleClick for the double click.
 class TextBox : public Control {
-public:
+  public:
     explicit TextBox(std::string name, std::string text = "")
         : Control(ControlKind::TextBox, std::move(name)), text_(std::move(text)) {}
     const std::string& text() const { return text_; }
@@ -111,22 +138,28 @@ public:
         changed();
         if (onChange) onChange();
     }
-    void doubleClick() { if (onDoubleClick) onDoubleClick(); }
+    void doubleClick() {
+        if (onDoubleClick) onDoubleClick();
+    }
     std::function<void()> onChange;
     std::function<void()> onDoubleClick;
 
-private:
+  private:
     std::string text_;
 };
 
 // Check box with the values 0 (unchecked) and 1 (checked); a change of value runs onClick.
 class CheckBox : public Control {
-public:
+  public:
     CheckBox(std::string name, std::string caption, bool checked = false)
-        : Control(ControlKind::CheckBox, std::move(name)), caption_(std::move(caption)),
+        : Control(ControlKind::CheckBox, std::move(name)),
+          caption_(std::move(caption)),
           checked_(checked) {}
     const std::string& caption() const { return caption_; }
-    void setCaption(const std::string& c) { caption_ = c; changed(); }
+    void setCaption(const std::string& c) {
+        caption_ = c;
+        changed();
+    }
     bool checked() const { return checked_; }
     void setChecked(bool v) {
         if (checked_ == v) return;
@@ -138,16 +171,17 @@ public:
     void click() { setChecked(!checked_); }
     std::function<void()> onClick;
 
-private:
+  private:
     std::string caption_;
     bool checked_;
 };
 
 // Option button: selecting it deselects the others of its group and runs onClick.
 class OptionButton : public Control {
-public:
+  public:
     OptionButton(std::string name, std::string caption, bool selected = false)
-        : Control(ControlKind::OptionButton, std::move(name)), caption_(std::move(caption)),
+        : Control(ControlKind::OptionButton, std::move(name)),
+          caption_(std::move(caption)),
           selected_(selected) {}
     const std::string& caption() const { return caption_; }
     bool selected() const { return selected_; }
@@ -162,34 +196,51 @@ public:
             if (onClick) onClick();
         }
     }
-    void click() { if (selected_) { if (onClick) onClick(); } else setSelected(true); }
+    void click() {
+        if (selected_) {
+            if (onClick) onClick();
+        } else
+            setSelected(true);
+    }
     std::vector<OptionButton*> group;  // the buttons that exclude each other, itself included
     std::function<void()> onClick;
 
-private:
-    void deselectQuietly() { if (selected_) { selected_ = false; changed(); } }
+  private:
+    void deselectQuietly() {
+        if (selected_) {
+            selected_ = false;
+            changed();
+        }
+    }
     std::string caption_;
     bool selected_;
 };
 
 // Push button (also the 3-D buttons): a caption or a small picture.
 class Button : public Control {
-public:
+  public:
     Button(std::string name, std::string caption = "")
         : Control(ControlKind::Button, std::move(name)), caption_(std::move(caption)) {}
     const std::string& caption() const { return caption_; }
-    void setCaption(const std::string& c) { if (caption_ != c) { caption_ = c; changed(); } }
+    void setCaption(const std::string& c) {
+        if (caption_ != c) {
+            caption_ = c;
+            changed();
+        }
+    }
     std::string icon;  // name of the picture drawn on a button without a caption
-    void click() { if (onClick) onClick(); }
+    void click() {
+        if (onClick) onClick();
+    }
     std::function<void()> onClick;
 
-private:
+  private:
     std::string caption_;
 };
 
 // Frame or 3-D panel holding other controls; a caption for frames.
 class Frame : public Control {
-public:
+  public:
     Frame(std::string name, std::string caption, ControlKind kind = ControlKind::Frame)
         : Control(kind, std::move(name)), caption(std::move(caption)) {}
     std::string caption;
@@ -197,7 +248,7 @@ public:
 
 // Straight line shape in twips (absolute within the window); dotted or solid.
 class LineShape : public Control {
-public:
+  public:
     LineShape(std::string name, int color, bool dotted)
         : Control(ControlKind::LineShape, std::move(name)), color(color), dotted(dotted) {}
     float x1() const { return x1_; }
@@ -205,30 +256,39 @@ public:
     float x2() const { return x2_; }
     float y2() const { return y2_; }
     void setLine(float x1, float y1, float x2, float y2) {
-        x1_ = x1; y1_ = y1; x2_ = x2; y2_ = y2;
+        x1_ = x1;
+        y1_ = y1;
+        x2_ = x2;
+        y2_ = y2;
         changed();
     }
     int color;
     bool dotted;
 
-private:
+  private:
     float x1_ = 0, y1_ = 0, x2_ = 0, y2_ = 0;
 };
 
 // Rectangle shape (the canvas frame, the progress bar); geometry is its place and size.
 class RectShape : public Control {
-public:
+  public:
     RectShape(std::string name, int borderColor, int fillColor = -1)
-        : Control(ControlKind::RectShape, std::move(name)), borderColor(borderColor),
+        : Control(ControlKind::RectShape, std::move(name)),
+          borderColor(borderColor),
           fillColor(fillColor) {}
-    void setWidth(int w) { if (geometry.width != w) { geometry.width = w; changed(); } }
+    void setWidth(int w) {
+        if (geometry.width != w) {
+            geometry.width = w;
+            changed();
+        }
+    }
     int borderColor;
     int fillColor;
 };
 
 // Tab control with named pages; setting the current page runs onClick.
 class Tabs : public Control {
-public:
+  public:
     Tabs(std::string name, std::vector<std::string> pages)
         : Control(ControlKind::Tabs, std::move(name)), pages(std::move(pages)) {}
     int current() const { return current_; }
@@ -241,14 +301,14 @@ public:
     std::vector<std::string> pages;
     std::function<void()> onClick;
 
-private:
+  private:
     int current_ = 0;
 };
 
 // A drawing surface inside a window (a dialog's own preview, for example). It records what is
 // drawn on it; the view replays the recording whenever it changes.
 class Surface : public Control, public Canvas {
-public:
+  public:
     explicit Surface(std::string name) : Control(ControlKind::Surface, std::move(name)) {}
     int backgroundColor = 15;  // palette index of the ground
     const RecordingCanvas& recording() const { return recording_; }
@@ -265,34 +325,49 @@ public:
         changed();
     }
 
-private:
+  private:
     RecordingCanvas recording_;
 };
 
 // Menu item: caption, enabled and checked states; a click runs onClick.
 class MenuItem {
-public:
-    MenuItem(std::string name, std::string caption) : name(std::move(name)), caption(std::move(caption)) {}
+  public:
+    MenuItem(std::string name, std::string caption)
+        : name(std::move(name)), caption(std::move(caption)) {}
     std::string name;
     std::string caption;  // "-" for a separator
     bool enabled() const { return enabled_; }
-    void setEnabled(bool v) { if (enabled_ != v) { enabled_ = v; changed(); } }
+    void setEnabled(bool v) {
+        if (enabled_ != v) {
+            enabled_ = v;
+            changed();
+        }
+    }
     bool checked() const { return checked_; }
-    void setChecked(bool v) { if (checked_ != v) { checked_ = v; changed(); } }
-    void click() { if (enabled_ && onClick) onClick(); }
+    void setChecked(bool v) {
+        if (checked_ != v) {
+            checked_ = v;
+            changed();
+        }
+    }
+    void click() {
+        if (enabled_ && onClick) onClick();
+    }
     std::function<void()> onClick;
     std::vector<MenuItem*> items;  // sub-items of a menu
     std::function<void()> viewObserver;
 
-private:
-    void changed() { if (viewObserver) viewObserver(); }
+  private:
+    void changed() {
+        if (viewObserver) viewObserver();
+    }
     bool enabled_ = true;
     bool checked_ = false;
 };
 
 // A window model: caption, size, visibility, Tag, and the controls it owns in creation order.
 class WindowModel {
-public:
+  public:
     explicit WindowModel(std::string name, std::string caption)
         : name(std::move(name)), caption(std::move(caption)) {}
     virtual ~WindowModel() = default;
@@ -301,21 +376,31 @@ public:
     Geometry geometry;  // client size in width/height
     int backColor = -1;
     bool visible() const { return visible_; }
-    void show() { if (!visible_) { visible_ = true; if (viewObserver) viewObserver(); } }
-    void hide() { if (visible_) { visible_ = false; if (viewObserver) viewObserver(); } }
+    void show() {
+        if (!visible_) {
+            visible_ = true;
+            if (viewObserver) viewObserver();
+        }
+    }
+    void hide() {
+        if (visible_) {
+            visible_ = false;
+            if (viewObserver) viewObserver();
+        }
+    }
     const std::string& tag() const { return tag_; }
     void setTag(std::string t) { tag_ = std::move(t); }
     const std::vector<Control*>& controls() const { return controls_; }
     std::function<void()> viewObserver;
 
-protected:
+  protected:
     template <class C>
     C& add(C& control) {
         controls_.push_back(&control);
         return control;
     }
 
-private:
+  private:
     std::vector<Control*> controls_;
     bool visible_ = false;
     std::string tag_;

@@ -23,8 +23,9 @@ std::string plainTextDouble(double value);
 std::string formatPattern(double value, std::string_view pattern);
 
 // The leading numeric part of a text (blanks before it skipped), 0 when it does not begin with a
-// number: "12abc" -> 12, "1e3" -> 1000, "-.5x" -> -0.5, "-" -> 0, "" -> 0.
-double leadingNumber(std::string_view text);
+// number: "12abc" -> 12, "1e3" -> 1000, "-.5x" -> -0.5, "-" -> 0, "" -> 0. A number beyond the
+// double range gives 0 and sets *overflow when given.
+double leadingNumber(std::string_view text, bool* overflow = nullptr);
 
 // Rounds to the nearest integer, halves to even (2.5 -> 2, 3.5 -> 4, -2.5 -> -2).
 double roundHalfEven(double value);

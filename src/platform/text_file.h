@@ -11,7 +11,7 @@ namespace talven {
 
 // Builds a text file in memory and writes it in one go (see saveFile).
 class TextWriter {
-public:
+  public:
     // A text item, written unchanged.
     TextWriter& text(std::string_view s);
     // A number item: its plain text (plainText) followed by one blank.
@@ -25,7 +25,7 @@ public:
     int column() const { return column_; }
     const std::string& contents() const { return out_; }
 
-private:
+  private:
     std::string out_;
     int column_ = 1;
 };
@@ -41,14 +41,14 @@ bool loadFile(const std::string& path, std::string* contents);
 // Thrown by FieldReader for a field that is not a number or for a record cut off by the end of
 // the file.
 class FieldError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 // Reads fields in turn. A field ends at a blank, a comma or a line end; several blanks count as
 // one separator, a comma right after blanks ends the same field.
 class FieldReader {
-public:
+  public:
     explicit FieldReader(std::string text);
     // True when only separators remain.
     bool atEnd() const;
@@ -58,13 +58,14 @@ public:
     // The next field as a number in any decimal or exponent form. Throws FieldError when the
     // field is not a number or the file has ended.
     double readNumber();
-    // A number that must fit a single (finite after rounding to float); throws FieldError otherwise.
+    // A number that must fit a single (finite after rounding to float); throws FieldError
+    // otherwise.
     float readSingle();
     // A whole number that must fit a 16-bit integer (rounded halves to even); throws FieldError
     // otherwise.
     int16_t readInt16();
 
-private:
+  private:
     std::string text_;
     size_t pos_ = 0;
 };

@@ -31,8 +31,8 @@ constexpr int kNo = 7;
 struct FileDialogRequest {
     bool save = false;
     std::string title;
-    std::string filter;  // "Text (*.txt)|*.txt|All files (*.*)|*.*": description|pattern pairs
-    int filterIndex = 1;  // counted from 1
+    std::string filter;      // "Text (*.txt)|*.txt|All files (*.*)|*.*": description|pattern pairs
+    int filterIndex = 1;     // counted from 1
     std::string defaultExt;  // without the dot
     std::string initialDir;
     std::string fileName;  // proposed name
@@ -47,7 +47,7 @@ struct FileDialogResult {
 enum class Pointer { Default, Arrow, Cross, SizeAll, NoDrop, Hourglass };
 
 class Ui {
-public:
+  public:
     virtual ~Ui() = default;
     // Shows a message box and returns the button pressed (button::k...).
     virtual int messageBox(const std::string& text, const std::string& title, int style) = 0;

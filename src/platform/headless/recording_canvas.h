@@ -16,7 +16,7 @@ struct Primitive {
 };
 
 class RecordingCanvas : public Canvas {
-public:
+  public:
     std::vector<Primitive> items;  // since the last clear
     int clears = 0;
 

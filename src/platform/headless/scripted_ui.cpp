@@ -10,10 +10,14 @@ int ScriptedUi::messageBox(const std::string& text, const std::string& title, in
         return b;
     }
     switch (style & 7) {
-        case msg::kYesNo: return button::kNo;
-        case msg::kRetryCancel: return button::kCancel;
-        case msg::kOkCancel: return button::kCancel;
-        default: return button::kOk;
+        case msg::kYesNo:
+            return button::kNo;
+        case msg::kRetryCancel:
+            return button::kCancel;
+        case msg::kOkCancel:
+            return button::kCancel;
+        default:
+            return button::kOk;
     }
 }
 

@@ -17,7 +17,7 @@ struct ShownBox {
 };
 
 class ScriptedUi : public Ui {
-public:
+  public:
     // Answers used in order; when a queue is empty a message box answers OK (or, for Yes/No
     // boxes, No; Retry/Cancel: Cancel), an input box answers "" and a file dialog is cancelled.
     std::deque<int> buttons;

@@ -31,8 +31,8 @@ std::string renderSvg(const std::vector<Primitive>& items, float left, float top
     auto px = [&](double x) { return num((x - left) / kTwipsPerPixel); };
     auto py = [&](double y) { return num((y - top) / kTwipsPerPixel); };
     std::string out;
-    out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + num(w) + "\" height=\"" +
-           num(h) + "\" viewBox=\"0 0 " + num(w) + " " + num(h) + "\">\n";
+    out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + num(w) + "\" height=\"" + num(h) +
+           "\" viewBox=\"0 0 " + num(w) + " " + num(h) + "\">\n";
     out += "<rect x=\"0\" y=\"0\" width=\"" + num(w) + "\" height=\"" + num(h) +
            "\" fill=\"#ffffff\"/>\n";
     for (const auto& p : items) {
@@ -42,8 +42,8 @@ std::string renderSvg(const std::vector<Primitive>& items, float left, float top
                    "\" stroke-width=\"1\"/>\n";
         } else {
             out += "<circle cx=\"" + px(p.x1) + "\" cy=\"" + py(p.y1) + "\" r=\"" +
-                   num(p.x2 / kTwipsPerPixel) + "\" fill=\"none\" stroke=\"" +
-                   colorText(p.color) + "\" stroke-width=\"1\"/>\n";
+                   num(p.x2 / kTwipsPerPixel) + "\" fill=\"none\" stroke=\"" + colorText(p.color) +
+                   "\" stroke-width=\"1\"/>\n";
         }
     }
     out += "</svg>\n";
