@@ -1,0 +1,93 @@
+#include "grid/grid_dialog.h"
+
+namespace talven {
+
+GridDialog::GridDialog(DesignerHost& host) : WindowModel("Form4", "Grid generation"), host_(host) {
+    geometry = {0, 0, 2568, 3516};
+
+    Frame1.geometry = {120, 120, 2295, 2535};
+    add(Frame1);
+    std::vector<OptionButton*> group;
+    for (int k = 0; k < 4; ++k) {
+        OptionButton& o = Option1[k];
+        o.parent = &Frame1;
+        o.geometry = {180, 300 + 315 * k, 2010, 255};
+        o.setEnabled(k == 1);
+        group.push_back(&o);
+        add(o);
+    }
+    for (auto& o : Option1) o.group = group;
+    Option1[1].setForeColor(1);  // blue caption: the one method that runs
+
+    Check1.parent = &Frame1;
+    Check1.geometry = {180, 1620, 2010, 255};
+    add(Check1);
+    Text1.parent = &Frame1;
+    Text1.geometry = {180, 2040, 735, 330};
+    add(Text1);
+    Label1.parent = &Frame1;
+    Label1.geometry = {1035, 2085, 225, 255};
+    add(Label1);
+    Text2.parent = &Frame1;
+    Text2.geometry = {1380, 2040, 735, 330};
+    add(Text2);
+
+    Command1[0].geometry = {120, 2760, 1095, 375};
+    Command1[1].geometry = {1320, 2760, 1095, 375};
+    for (int k = 0; k < 2; ++k) {
+        Command1[k].onClick = [this, k] { Command1_Click(k); };
+        add(Command1[k]);
+    }
+}
+
+void GridDialog::setGridSource(const float* X, const float* Y, int16_t n) {
+    sourceX_.assign(X, X + n + 1);
+    sourceY_.assign(Y, Y + n + 1);
+    sourceN_ = n;
+}
+
+void GridDialog::startFromToolbox() {
+    CurveSet& doc = host_.doc();
+    const int c = doc.activeCurve;
+    const int16_t n = static_cast<int16_t>(doc.ctrlCount[c] - 1);
+    if (n < 2) return;
+    float xs[kMaxPoints], ys[kMaxPoints];
+    for (int i = 0; i <= n; ++i) {
+        xs[i] = doc.ctrlX[i][c];
+        ys[i] = doc.ctrlY[i][c];
+    }
+    setGridSource(xs, ys, n);
+    show();
+}
+
+void GridDialog::Command1_Click(int index) {
+    if (index == 1) {
+        hide();
+        return;
+    }
+    if (index != 0 || sourceN_ < 2) return;
+
+    int16_t nx = 0, ny = 0;
+    std::string message;
+    if (!readGridSize(Text1.text(), Text2.text(), nx, ny, &message)) {
+        host_.ui().messageBox(message, "Grid generation", msg::kExclamation);
+        return;
+    }
+    GridSettings settings;
+    settings.nx = nx;
+    settings.ny = ny;
+    settings.mesh = Check1.checked();
+    settings.dir = outputDir;
+
+    host_.redrawCanvas();
+    if (!Option1[1].selected()) return;
+    last_ = makeGrid(sourceX_.data(), sourceY_.data(), sourceN_, settings, host_.view().originY,
+                     host_.bezierChecked(), host_.canvas(), host_.view());
+    if (last_.ok) return;
+    if (last_.fileError)
+        host_.ui().messageBox(last_.error, "File error", msg::kExclamation);
+    else
+        host_.ui().messageBox("Error in sub : makeGrid", "Error", msg::kExclamation);
+}
+
+}  // namespace talven
