@@ -1,0 +1,48 @@
+#include "designer/workbench.h"
+
+#include <utility>
+
+namespace talven {
+
+Workbench::Workbench(Canvas& designerCanvas, Ui& ui)
+    : designer(designerCanvas, ui, &frame), ui_(ui) {
+    Designer& d = designer;
+
+    // The commands of the frame that belong to the designer itself.
+    wireCommand(frame.mnu_exit, [&d] { d.exitCommand(); });
+    wireCommand(frame.mnu_edbez, [&d] { d.editBezFile(); });
+    wireCommand(frame.mnu_edt, [&d] { d.editDataFile(); });
+    wireCommand(frame.mnu_vbez, [&d] { d.toggleView(ViewSwitch::Curves); });
+    wireCommand(frame.mnu_vcl, [&d] { d.toggleView(ViewSwitch::ControlLines); });
+    wireCommand(frame.mnu_vcp, [&d] { d.toggleView(ViewSwitch::ControlPoints); });
+    wireCommand(frame.mnu_vshape, [&d] { d.toggleView(ViewSwitch::DataPlot); });
+    wireCommand(frame.mnu_axis, [&d] { d.toggleView(ViewSwitch::Axes); });
+    wireCommand(frame.mnu_col, [&d] { d.coloredCheck(); });
+    wireCommand(frame.mnu_eps, [&d] { d.findMachineEps(); });
+    // "X - Y coordinate", "Stress Analysis" and the Help items do nothing.
+
+    // ================= Tool dialogs =================
+    // Files: mnu_open, mnu_opshape, mnu_save, mnu_savbez, cmd_cshape; SSCommand14[0..3].
+    // Analysis: mnu_cal, mnu_fit; SSCommand1[3] (properties), SSCommand1[2] (fit: enabled
+    //   together with mnu_fit, see Designer::setCommandEnabled; hook designer.onFitPointCount).
+    // NACA: mnu_naca, SSCommand7; designer.onClearAirfoil, designer.setAirfoilPainter.
+    // Flow: mnu_dem1, SSCommand8.  Grid: SSCommand9.
+    // ================================================
+}
+
+void Workbench::wireCommand(MenuItem& item, std::function<void()> command) {
+    item.onClick = std::move(command);
+}
+
+void Workbench::wireButton(Button& button, std::function<void()> command) {
+    button.onClick = std::move(command);
+    button.setEnabled(true);
+}
+
+void Workbench::start() {
+    frame.show();
+    designer.show();
+    designer.load();
+}
+
+}  // namespace talven

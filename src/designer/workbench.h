@@ -1,0 +1,44 @@
+// The whole program without its screen: the main frame with its menus, the designer window it
+// holds, and the tool dialogs, wired together. The GUI binds views to these models; tests and
+// talven-cli run them headless:
+//     RecordingCanvas canvas; ScriptedUi ui; Workbench wb(canvas, ui); wb.start();
+#pragma once
+
+#include <functional>
+
+#include "designer/designer.h"
+#include "designer/frame.h"
+#include "platform/canvas.h"
+#include "platform/controls.h"
+#include "platform/ui.h"
+
+namespace talven {
+
+class Workbench {
+  public:
+    Workbench(Canvas& designerCanvas, Ui& ui);
+    Workbench(const Workbench&) = delete;
+    Workbench& operator=(const Workbench&) = delete;
+
+    // Start-up: shows the frame and the designer, loads the designer (zoom 1, about message).
+    void start();
+    Ui& ui() { return ui_; }
+
+    MainFrame frame;
+    Designer designer;
+
+    // Gives a menu item its command; its enabled state stays as the menus define it.
+    static void wireCommand(MenuItem& item, std::function<void()> command);
+    // Gives a toolbox button its command and enables it.
+    static void wireButton(Button& button, std::function<void()> command);
+
+    // ================= Tool dialogs =================
+    // The files, NACA, grid and flow tools add their dialog members here and wire them in the
+    // marked section of the constructor (wireCommand / wireButton).
+    // ================================================
+
+  private:
+    Ui& ui_;
+};
+
+}  // namespace talven
