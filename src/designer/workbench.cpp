@@ -2,6 +2,10 @@
 
 #include <utility>
 
+#include "files/control_point_file.h"
+#include "files/curve_export.h"
+#include "files/data_file.h"
+
 namespace talven {
 
 Workbench::Workbench(Canvas& designerCanvas, Ui& ui)
@@ -23,6 +27,16 @@ Workbench::Workbench(Canvas& designerCanvas, Ui& ui)
 
     // ================= Tool dialogs =================
     // Files: mnu_open, mnu_opshape, mnu_save, mnu_savbez, cmd_cshape; SSCommand14[0..3].
+    wireCommand(frame.mnu_open, [&d] { openControlPoints(d); });
+    wireCommand(frame.mnu_save, [&d] { saveControlPoints(d); });
+    wireCommand(frame.mnu_opshape, [&d] { openDataFile(d); });
+    wireCommand(frame.cmd_cshape, [&d] { closeDataFileCommand(d); });
+    wireCommand(frame.mnu_savbez, [&d] { saveCurvesAsDataFile(d); });
+    wireButton(d.SSCommand14[0], [&d] { openControlPoints(d); });
+    wireButton(d.SSCommand14[1], [&d] { openDataFile(d); });
+    wireButton(d.SSCommand14[2], [&d] { saveControlPoints(d); });
+    wireButton(d.SSCommand14[3], [&d] { saveCurvesAsDataFile(d); });
+    d.setDataPlotPainter([&d] { drawshape(d); });
     // Analysis: mnu_cal, mnu_fit; SSCommand1[3] (properties), SSCommand1[2] (fit: enabled
     //   together with mnu_fit, see Designer::setCommandEnabled; hook designer.onFitPointCount).
     // NACA: mnu_naca, SSCommand7; designer.onClearAirfoil, designer.setAirfoilPainter.
