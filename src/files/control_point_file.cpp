@@ -53,15 +53,17 @@ bool applyBezData(DesignerHost& host, const BezFileData& data, const std::string
     }
     float cx[kMaxPoints][kCurveCount + 1] = {};
     float cy[kMaxPoints][kCurveCount + 1] = {};
-    for (int c = 1; c <= kCurveCount; ++c) {
-        for (int i = 0; i < data.count[c]; ++i) {
-            cx[i][c] = mapping.toCanvasX(data.x[i][c]);
-            cy[i][c] = mapping.toCanvasY(data.y[i][c]);
-            if (!finite(cx[i][c]) || !finite(cy[i][c])) {
-                if (error) *error = "a control point is out of range";
-                return false;
+    try {
+        for (int c = 1; c <= kCurveCount; ++c) {
+            for (int i = 0; i < data.count[c]; ++i) {
+                cx[i][c] = mapping.toCanvasX(data.x[i][c]);
+                cy[i][c] = mapping.toCanvasY(data.y[i][c]);
+                if (!finite(cx[i][c]) || !finite(cy[i][c])) throw EvaluationError("overflow");
             }
         }
+    } catch (const EvaluationError&) {
+        if (error) *error = "a control point is out of range";
+        return false;
     }
 
     // From here on the read succeeds.
@@ -219,18 +221,22 @@ bool writeBezFile(DesignerHost& host, std::string& name) {
     const CurveSet& doc = host.doc();
     // Every coordinate must have a number text; a point the mapping cannot express is refused
     // rather than written as a token no reader understands.
-    ViewMapping probe = host.view();
-    for (int c = 1; c <= kCurveCount; ++c) {
-        for (int i = 0; i < doc.ctrlCount[c] && i < kMaxPoints; ++i) {
-            if (!finite(probe.toWorldX(doc.ctrlX[i][c])) ||
-                !finite(probe.toWorldY(doc.ctrlY[i][c]))) {
-                files_detail::showWriteError(
-                    host.ui(), "Cannot write '" + name + "': a control point is out of range.");
-                return false;
+    std::string text;
+    try {
+        ViewMapping probe = host.view();
+        for (int c = 1; c <= kCurveCount; ++c) {
+            for (int i = 0; i < doc.ctrlCount[c] && i < kMaxPoints; ++i) {
+                if (!finite(probe.toWorldX(doc.ctrlX[i][c])) ||
+                    !finite(probe.toWorldY(doc.ctrlY[i][c])))
+                    throw EvaluationError("overflow");
             }
         }
+        text = bezFileText(doc, host.view());
+    } catch (const EvaluationError&) {
+        files_detail::showWriteError(
+            host.ui(), "Cannot write '" + name + "': a control point is out of range.");
+        return false;
     }
-    const std::string text = bezFileText(doc, host.view());
     std::string error;
     if (!saveFile(name, text, &error)) {
         files_detail::showWriteError(host.ui(), error);
@@ -248,7 +254,7 @@ void openControlPoints(DesignerHost& host) {
         readBezFile(host, host.bezFileName());
     }
     host.redrawCanvas();
-    rememberDialogFolder(host, r);
+    if (!files_detail::noChoice(r, "*.bez", folder)) rememberDialogFolder(host, r);
 }
 
 void saveControlPoints(DesignerHost& host) {
@@ -259,8 +265,8 @@ void saveControlPoints(DesignerHost& host) {
         host.bezFileName() = r.fileName;
         writeBezFile(host, host.bezFileName());
         host.redrawCanvas();
+        rememberDialogFolder(host, r);
     }
-    rememberDialogFolder(host, r);
 }
 
 }  // namespace talven

@@ -21,6 +21,8 @@ const char* const kDataFilter =
     "Data file (*.dat)|*.dat|Text file (*.txt)|*.txt|All file (*.*)|*.*|";
 const char* const kCoordinatePattern = "######0.0######";
 
+bool exportLines(const CurveSet& doc, ViewMapping& view, float scale, std::string& out);
+
 }  // namespace
 
 std::optional<float> parseScaleFactor(const std::string& text) {
@@ -47,6 +49,16 @@ std::string exportName(const std::string& name) {
 }
 
 bool exportText(const CurveSet& doc, ViewMapping& view, float scale, std::string& out) {
+    try {
+        return exportLines(doc, view, scale, out);
+    } catch (const EvaluationError&) {
+        return false;  // a point the mapping cannot express in world units
+    }
+}
+
+namespace {
+
+bool exportLines(const CurveSet& doc, ViewMapping& view, float scale, std::string& out) {
     TextWriter w;
     if (doc.curvesDrawn == 1) {
         int number = 0;
@@ -70,6 +82,8 @@ bool exportText(const CurveSet& doc, ViewMapping& view, float scale, std::string
     return true;
 }
 
+}  // namespace
+
 bool exportCurves(DesignerHost& host) {
     Ui& ui = host.ui();
     const std::optional<float> scale =
@@ -91,8 +105,8 @@ bool exportCurves(DesignerHost& host) {
         } else {
             written = true;
         }
+        rememberDialogFolder(host, r);
     }
-    rememberDialogFolder(host, r);
     return written;
 }
 

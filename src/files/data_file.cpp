@@ -24,6 +24,9 @@ bool finite(float v) {
     return std::isfinite(v);
 }
 
+bool convertPoints(const CurveSet& doc, const std::vector<float>& xs, const std::vector<float>& ys,
+                   size_t n, DataView& out);
+
 bool readData(DesignerHost& host, const std::string& name, std::string* error) {
     std::string text;
     if (!loadFile(name, &text)) {
@@ -132,6 +135,17 @@ bool fitDataView(const CurveSet& doc, const std::vector<float>& xs, const std::v
     }
     if (!finite(out.originX) || !finite(out.originY)) return false;
 
+    try {
+        return convertPoints(doc, xs, ys, n, out);
+    } catch (const EvaluationError&) {
+        return false;  // a point or a limit beyond what a single holds
+    }
+}
+
+namespace {
+
+bool convertPoints(const CurveSet& doc, const std::vector<float>& xs, const std::vector<float>& ys,
+                   size_t n, DataView& out) {
     ViewMapping m;
     m.originX = out.originX;
     m.originY = out.originY;
@@ -150,6 +164,8 @@ bool fitDataView(const CurveSet& doc, const std::vector<float>& xs, const std::v
     return finite(out.worldXMin) && finite(out.worldXMax) && finite(out.worldYMax) &&
            finite(out.worldYMin);
 }
+
+}  // namespace
 
 bool readDataFile(DesignerHost& host, const std::string& name) {
     if (readData(host, name, nullptr)) return true;
@@ -170,7 +186,7 @@ void openDataFile(DesignerHost& host) {
         readDataFile(host, r.fileName);
     }
     host.redrawCanvas();
-    rememberDialogFolder(host, r);
+    if (!files_detail::noChoice(r, "*.dat", folder)) rememberDialogFolder(host, r);
 }
 
 void closeDataFile(DesignerHost& host) {
