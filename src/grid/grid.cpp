@@ -40,18 +40,20 @@ float distanceTo(float cx, float cy, float px, float py) {
     return single(std::sqrt(dx * dx + dy * dy));
 }
 
-// Places the row-2 point of inner column i, seen from the column handled before it (i - s).
-// Returns the point in x, y.
-void placeColumn(const float* X, const float* Y, int16_t n, int i, int s, float yAxis, bool bezier,
-                 const std::vector<float>& sx, const std::vector<float>& sy, const ControlNet& net,
-                 float& xOut, float& yOut) {
+// Direction e from control point i towards the nearest point of the curve: a coarse search over
+// the inner samples, then a walk in parameter steps of 0.04 from just before the nearest sample
+// (mostly beyond t = 1, where the curve's polynomial is evaluated all the same). When the point
+// lies on the curve, the direction halves the angle to its two neighbours i - s and i + s, or
+// runs straight down the canvas when they lie on one line with it. False when the direction is
+// undefined (a neighbour on the point itself).
+bool findDirection(const float* X, const float* Y, int16_t n, int i, int s, bool bezier,
+                   const std::vector<float>& sx, const std::vector<float>& sy, float& ex,
+                   float& ey) {
     const float cx = X[i], cy = Y[i];
-
-    // Direction e from C towards the nearest point of the curve: a coarse search over the inner
-    // samples, then a walk in parameter steps of 0.04 from just before the nearest sample.
     float dMin = 10000000.0f;
     int k0 = 0;
-    float ex = 0, ey = 0;
+    ex = 0;
+    ey = 0;
     bool onCurve = false;
     for (int k = 1; k <= 99 && !onCurve; ++k) {
         const float d = distanceTo(cx, cy, sx[k], sy[k]);
@@ -81,81 +83,17 @@ void placeColumn(const float* X, const float* Y, int16_t n, int i, int s, float 
             }
         }
     }
+    if (!onCurve) return true;
 
-    bool degenerate = false;
-    if (onCurve) {
-        // C lies on the curve: the direction halves the angle to its two neighbours, or runs
-        // straight down the canvas when they lie on one line with it.
-        float ax = 0, ay = 0, bx = 0, by = 0;
-        if (!unitVector(cx, cy, X[i - s], Y[i - s], ax, ay) ||
-            !unitVector(cx, cy, X[i + s], Y[i + s], bx, by)) {
-            degenerate = true;
-        } else {
-            const float gx = single(double(ax) + bx);
-            const float gy = single(double(ay) + by);
-            if (!unitVector(0, 0, gx, gy, ex, ey)) {
-                ex = 0;
-                ey = 1;
-            }
-        }
+    float ax = 0, ay = 0, bx = 0, by = 0;
+    if (!unitVector(cx, cy, X[i - s], Y[i - s], ax, ay) ||
+        !unitVector(cx, cy, X[i + s], Y[i + s], bx, by))
+        return false;
+    if (!unitVector(0, 0, single(double(ax) + bx), single(double(ay) + by), ex, ey)) {
+        ex = 0;
+        ey = 1;
     }
-
-    // Guide line y = z x + w through the row-2 point B of the previous column, along the sum of
-    // the unit vectors from B up its column (row 3) and down to the axis (row 0).
-    float z = 0, w = 0;
-    if (!degenerate) {
-        const int p = i - s;
-        const float bx = net.x(p, 2), by = net.y(p, 2);
-        float ux = 0, uy = 0, vx = 0, vy = 0;
-        if (!unitVector(bx, by, net.x(p, 3), net.y(p, 3), ux, uy) ||
-            !unitVector(bx, by, net.x(p, 0), net.y(p, 0), vx, vy)) {
-            degenerate = true;
-        } else {
-            z = guideSlope(single(double(ux) + vx), single(double(uy) + vy));
-            w = single(double(by) - double(z) * bx);
-            if (!finite(z) || !finite(w)) degenerate = true;
-        }
-    }
-
-    // Line through C along e: x = r y + c0; then its crossing with the guide line.
-    float r = 0, c0 = 0, ys = 0, xs = 0;
-    if (!degenerate) {
-        if (ey == 0) {
-            degenerate = true;
-        } else {
-            r = single(double(ex) / ey);
-            c0 = single(double(cx) - double(r) * cy);
-            const double den = 1.0 - double(r) * z;
-            if (den == 0 || !finite(r) || !finite(c0)) {
-                degenerate = true;
-            } else {
-                ys = single((double(z) * c0 + w) / den);
-                xs = single(double(r) * ys + c0);
-                if (!finite(ys) || !finite(xs)) degenerate = true;
-            }
-        }
-    }
-
-    if (!degenerate) {
-        // Keep the point between the curve and the axis and between the neighbouring columns.
-        if (ys < cy || ys > yAxis) {
-            ys = single((double(cy) + yAxis) / 2);
-            xs = single(double(r) * ys + c0);
-        }
-        if (xs < X[i - 1]) {
-            xs = single((double(cx) + 2.0 * X[i - 1]) / 3);
-            ys = single(double(z) * xs + w);
-        }
-        if (xs > X[i + 1]) {
-            xs = single((double(cx) + 2.0 * X[i + 1]) / 3);
-            ys = single(double(z) * xs + w);
-        }
-        if (ys < cy || ys > yAxis || xs < X[i - 1] || xs > X[i + 1] || !finite(xs) || !finite(ys))
-            degenerate = true;
-    }
-    if (degenerate) lastSafeguardPoint(X, Y, i, yAxis, xs, ys);
-    xOut = xs;
-    yOut = ys;
+    return true;
 }
 
 double cornerAngle(double px, double py, double ax, double ay, double bx, double by) {
@@ -193,6 +131,65 @@ void lastSafeguardPoint(const float* X, const float* Y, int i, float yAxis, floa
     y = single((double(Y[i]) + yAxis) / 2);
 }
 
+void guidedPoint(const float* X, const float* Y, int i, float yAxis, float ex, float ey,
+                 const GuideColumn& prev, float& x, float& y) {
+    const float cx = X[i], cy = Y[i];
+    bool degenerate = false;
+
+    // Guide line y = z x + w through the previous column's row-2 point B, along the sum of the
+    // unit vectors from B up its column (row 3) and down to the axis (row 0).
+    float z = 0, w = 0;
+    float ux = 0, uy = 0, vx = 0, vy = 0;
+    if (!unitVector(prev.bx, prev.by, prev.upX, prev.upY, ux, uy) ||
+        !unitVector(prev.bx, prev.by, prev.downX, prev.downY, vx, vy)) {
+        degenerate = true;
+    } else {
+        z = guideSlope(single(double(ux) + vx), single(double(uy) + vy));
+        w = single(double(prev.by) - double(z) * prev.bx);
+        if (!finite(z) || !finite(w)) degenerate = true;
+    }
+
+    // The line through C along e, x = r y + c0, and its crossing with the guide line.
+    float r = 0, c0 = 0, ys = 0, xs = 0;
+    if (!degenerate) {
+        if (ey == 0 || !finite(ex) || !finite(ey)) {
+            degenerate = true;
+        } else {
+            r = single(double(ex) / ey);
+            c0 = single(double(cx) - double(r) * cy);
+            const double den = 1.0 - double(r) * z;
+            if (den == 0 || !finite(r) || !finite(c0)) {
+                degenerate = true;
+            } else {
+                ys = single((double(z) * c0 + w) / den);
+                xs = single(double(r) * ys + c0);
+                if (!finite(ys) || !finite(xs)) degenerate = true;
+            }
+        }
+    }
+
+    if (!degenerate) {
+        // Keep the point between the curve and the axis and between the neighbouring columns.
+        if (ys < cy || ys > yAxis) {
+            ys = single((double(cy) + yAxis) / 2);
+            xs = single(double(r) * ys + c0);
+        }
+        if (xs < X[i - 1]) {
+            xs = single((double(cx) + 2.0 * X[i - 1]) / 3);
+            ys = single(double(z) * xs + w);
+        }
+        if (xs > X[i + 1]) {
+            xs = single((double(cx) + 2.0 * X[i + 1]) / 3);
+            ys = single(double(z) * xs + w);
+        }
+        if (ys < cy || ys > yAxis || xs < X[i - 1] || xs > X[i + 1] || !finite(xs) || !finite(ys))
+            degenerate = true;
+    }
+    if (degenerate) lastSafeguardPoint(X, Y, i, yAxis, xs, ys);
+    x = xs;
+    y = ys;
+}
+
 ControlNet buildControlNet(const float* X, const float* Y, int16_t n, float yAxis, bool bezier) {
     ControlNet net(n);
     // The starting net: row 3 the control polygon, row 0 on the axis, the end columns straight
@@ -222,7 +219,15 @@ ControlNet buildControlNet(const float* X, const float* Y, int16_t n, float yAxi
         const int first = sweep == 1 ? 1 : n - 1;
         for (int i = first; sweep == 1 ? i <= m : i >= m; i += s) {
             float xs = 0, ys = 0;
-            placeColumn(X, Y, n, i, s, yAxis, bezier, sx, sy, net, xs, ys);
+            float ex = 0, ey = 0;
+            if (findDirection(X, Y, n, i, s, bezier, sx, sy, ex, ey)) {
+                const int p = i - s;
+                const GuideColumn prev{net.x(p, 2), net.y(p, 2), net.x(p, 3),
+                                       net.y(p, 3), net.x(p, 0), net.y(p, 0)};
+                guidedPoint(X, Y, i, yAxis, ex, ey, prev, xs, ys);
+            } else {
+                lastSafeguardPoint(X, Y, i, yAxis, xs, ys);
+            }
             if (sweep == 2 && i == m) {
                 net.x(m, 2) = single((double(net.x(m, 2)) + xs) / 2);
                 net.y(m, 2) = single((double(net.y(m, 2)) + ys) / 2);

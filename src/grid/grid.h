@@ -75,6 +75,20 @@ float guideSlope(float gx, float gy);
 // it between the curve, the axis and the neighbouring columns.
 void lastSafeguardPoint(const float* X, const float* Y, int i, float yAxis, float& x, float& y);
 
+// The column handled just before an inner column: its row-2 point B, and its row-3 (up) and
+// row-0 (down) points, which set the direction of the guide line through B.
+struct GuideColumn {
+    float bx, by, upX, upY, downX, downY;
+};
+
+// Row-2 point of inner column i: where the line through control point i along direction
+// (ex, ey) crosses the guide line of the previous column, moved by the safeguards so that it
+// stays between the curve and the axis and between the neighbouring control points. Geometry
+// that leaves the crossing undefined (ey = 0, parallel lines, a zero-length edge at B) and any
+// point that the safeguards cannot keep inside give the last safeguard's point.
+void guidedPoint(const float* X, const float* Y, int i, float yAxis, float ex, float ey,
+                 const GuideColumn& prev, float& x, float& y);
+
 // Steps 1 to 3 of the generator: the starting net, the two orthogonalisation sweeps and the
 // finishing of the net. X, Y hold control points 0..n (twips, n >= 2); yAxis is the canvas y of
 // the zero axis; bezier selects the Bezier form of the curve services, otherwise the
