@@ -3,6 +3,7 @@
 #include <cmath>
 #include <exception>
 #include <limits>
+#include <stdexcept>
 
 #include "platform/number_text.h"
 
@@ -21,18 +22,26 @@ constexpr int kEditLimit = 12;
 // "Colored check" is on.
 constexpr int kModeColour[5] = {10, 11, 13, 14, 11};
 
-// The number at the start of a cell text; a text that reads as no finite number counts as 0.
-double cellNumber(const std::string& text) {
-    double v = leadingNumber(text);
-    return std::isnan(v) ? 0.0 : v;
+// The number at the start of a text. A number beyond the range of a double, or of a single when
+// it is to be stored as one, is an overflow: the handler reading it stops there.
+double readNumber(const std::string& text) {
+    bool overflow = false;
+    const double v = leadingNumber(text, &overflow);
+    if (overflow || std::isnan(v)) throw std::overflow_error("Overflow");
+    return v;
 }
 
-// A double narrowed to single; magnitudes beyond the single range become infinities (a plain
-// conversion of such a value is undefined).
-float toSingle(double v) {
-    if (v > std::numeric_limits<float>::max()) return std::numeric_limits<float>::infinity();
-    if (v < -std::numeric_limits<float>::max()) return -std::numeric_limits<float>::infinity();
+float readSingle(const std::string& text) {
+    const double v = readNumber(text);
+    if (std::fabs(v) > std::numeric_limits<float>::max()) throw std::overflow_error("Overflow");
     return static_cast<float>(v);
+}
+
+// A single product that leaves the single range is an overflow.
+float checkedProduct(float a, float b) {
+    const float p = a * b;
+    if (!std::isfinite(p)) throw std::overflow_error("Overflow");
+    return p;
 }
 
 float clampTo(float v, float lo, float hi) {
@@ -99,7 +108,9 @@ void Designer::layout() {
     // The curve buttons and the edit modes sit over the draw mode frame, placed in the window.
     Option1[0].geometry = {8760, 288, 900, 210};
     Option1[1].geometry = {8760, 504, 900, 210};
+    // The option buttons and the mode boxes have the button face's light grey.
     for (auto& o : Option1) {
+        o.setBackColor(7);
         o.group = {&Option1[0], &Option1[1]};
         add(o);
     }
@@ -108,7 +119,10 @@ void Designer::layout() {
     chk_remove.geometry = {8748, 3444, 855, 255};
     Chk_insert.geometry = {8736, 3732, 855, 255};
     Chk_move.geometry = {8736, 4008, 855, 255};
-    for (int i = 0; i < 5; ++i) add(*modeBox(i));
+    for (int i = 0; i < 5; ++i) {
+        modeBox(i)->setBackColor(7);
+        add(*modeBox(i));
+    }
 
     SSTab1.geometry = {9768, 156, 2160, 4320};
     add(SSTab1);
@@ -648,7 +662,7 @@ void Designer::cellChange(int row, bool isX) {
     if (doc_.tableUpdating) return;
     try {
         TextBox& cell = isX ? xct[row] : yct[row];
-        const double v = cellNumber(cell.text());
+        const double v = readNumber(cell.text());
         const int c = row <= 12 ? 1 : 2;
         doc_.activeCurve = static_cast<int16_t>(c);
         const float hi = isX ? doc_.worldXMax : doc_.worldYMax;
@@ -657,7 +671,7 @@ void Designer::cellChange(int row, bool isX) {
             cell.setText(plainText(hi));
         else if (v < lo)
             cell.setText(plainText(lo));
-        const float w = toSingle(cellNumber(cell.text()));
+        const float w = readSingle(cell.text());
         const int i = row - 13 * (c - 1);
         if (isX)
             doc_.ctrlX[i][c] = view_.toCanvasX(w);
@@ -762,8 +776,8 @@ void Designer::mirrorToOtherCurve(bool horizontal) {
 
 void Designer::multiplyCommand() {
     try {
-        doc_.scaleX = toSingle(leadingNumber(txt_xscale.text()));
-        doc_.scaleY = toSingle(leadingNumber(txt_yscale.text()));
+        doc_.scaleX = readSingle(txt_xscale.text());
+        doc_.scaleY = readSingle(txt_yscale.text());
         applyMultipliers();
     } catch (const std::exception&) {
     }
@@ -773,22 +787,12 @@ void Designer::applyMultipliers() {
     doc_.tableUpdating = 1;
     try {
         int fx = 0, fy = 0;
-        // A factor that is no finite number can scale nothing: refuse it like a too big one.
-        if (!std::isfinite(doc_.scaleX)) {
-            doc_.scaleX = 1;
-            txt_xscale.setForeColor(12);
-            fx = 1;
-        }
-        if (!std::isfinite(doc_.scaleY)) {
-            doc_.scaleY = 1;
-            txt_yscale.setForeColor(12);
-            fy = 10;
-        }
         for (int c = 1; c <= doc_.curveCount; ++c) {
             for (int i = 0; i < doc_.ctrlCount[c]; ++i) {
                 const float wx = view_.toWorldX(doc_.ctrlX[i][c]);
                 const float wy = view_.toWorldY(doc_.ctrlY[i][c]);
-                const float sx = wx * doc_.scaleX, sy = wy * doc_.scaleY;
+                const float sx = checkedProduct(wx, doc_.scaleX);
+                const float sy = checkedProduct(wy, doc_.scaleY);
                 if (sx > doc_.worldXMax || sx < doc_.worldXMin) {
                     doc_.scaleX = 1;
                     txt_xscale.setForeColor(12);
@@ -804,8 +808,8 @@ void Designer::applyMultipliers() {
         if (fx + fy == 0) {
             for (int c = 1; c <= doc_.curveCount; ++c) {
                 for (int i = 0; i < doc_.ctrlCount[c]; ++i) {
-                    const float wx = view_.toWorldX(doc_.ctrlX[i][c]) * doc_.scaleX;
-                    const float wy = view_.toWorldY(doc_.ctrlY[i][c]) * doc_.scaleY;
+                    const float wx = checkedProduct(view_.toWorldX(doc_.ctrlX[i][c]), doc_.scaleX);
+                    const float wy = checkedProduct(view_.toWorldY(doc_.ctrlY[i][c]), doc_.scaleY);
                     doc_.ctrlX[i][c] = view_.toCanvasX(wx);
                     doc_.ctrlY[i][c] = view_.toCanvasY(wy);
                     if (c == doc_.activeCurve)
