@@ -40,7 +40,11 @@ Workbench::Workbench(Canvas& designerCanvas, Ui& ui)
     // Analysis: mnu_cal, mnu_fit; SSCommand1[3] (properties), SSCommand1[2] (fit: enabled
     //   together with mnu_fit, see Designer::setCommandEnabled; hook designer.onFitPointCount).
     // NACA: mnu_naca, SSCommand7; designer.onClearAirfoil, designer.setAirfoilPainter.
-    // Flow: mnu_dem1, SSCommand8.  Grid: SSCommand9.
+    wireCommand(frame.mnu_naca, [this] { naca.show(); });
+    wireButton(d.SSCommand7, [this] { naca.show(); });
+    d.onClearAirfoil = [this] { naca.setTag("0"); };
+    // Flow: mnu_dem1, SSCommand8.
+    wireButton(d.SSCommand9, [this] { gridDialog.startFromToolbox(); });
     // ================================================
 }
 
