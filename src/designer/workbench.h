@@ -8,7 +8,6 @@
 
 #include "designer/designer.h"
 #include "designer/frame.h"
-#include "grid/grid_dialog.h"
 #include "naca/naca_dialog.h"
 #include "grid/grid_dialog.h"
 #include "platform/canvas.h"
@@ -38,7 +37,6 @@ class Workbench {
     // ================= Tool dialogs =================
     // The files, NACA, grid and flow tools add their dialog members here and wire them in the
     // marked section of the constructor (wireCommand / wireButton).
-    GridDialog gridDialog{designer};  // Form4 "Grid generation", toolbox SSCommand9
     NacaDialog naca{designer};  // Form6, registers its painter with the designer
     GridDialog gridDialog{designer};  // Form4 "Grid generation", toolbox SSCommand9
     // ================================================
