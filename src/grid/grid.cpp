@@ -389,14 +389,20 @@ GridOutcome makeGrid(const float* X, const float* Y, int16_t n, const GridSettin
     }
 
     if (settings.mesh) drawControlNet(canvas, out.net);
-    if (!writeGridDat(out.grid, view, settings.dir, &out.error)) {
+    if (!settings.writeFiles) {
+        out.datText = gridDatText(out.grid, view);
+    } else if (!writeGridDat(out.grid, view, settings.dir, &out.error)) {
         out.fileError = true;
         return out;
     }
     if (settings.drawGrid) drawGrid(canvas, out.grid);
-    if (settings.writeGin && !writeGridGin(out.grid, view, settings.dir, &out.error)) {
-        out.fileError = true;
-        return out;
+    if (settings.writeGin) {
+        if (!settings.writeFiles) {
+            out.ginText = gridGinText(out.grid, view);
+        } else if (!writeGridGin(out.grid, view, settings.dir, &out.error)) {
+            out.fileError = true;
+            return out;
+        }
     }
     out.ok = true;
     return out;

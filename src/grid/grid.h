@@ -125,6 +125,9 @@ struct GridSettings {
     bool drawGrid = true;  // draw the grid
     bool writeGin = true;  // write "talven.gin" ("mingrd1.dat" is always written)
     std::string dir;       // output folder, "" for the current one
+    // False: the file texts are kept in the outcome instead of written, for a caller that
+    // writes them together with files of its own.
+    bool writeFiles = true;
 };
 
 struct GridOutcome {
@@ -133,6 +136,7 @@ struct GridOutcome {
     std::string error;
     ControlNet net;
     Grid grid;
+    std::string datText, ginText;  // only when the settings asked not to write the files
 };
 
 // The whole generator: net, patch, then in order the net drawing (mesh), "mingrd1.dat", the grid

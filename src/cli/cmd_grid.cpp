@@ -1,0 +1,181 @@
+// talven-cli grid FILE.bez [--curve 1|2] [--kind K] [--nx N] [--ny N] [--mesh] [--out-dir DIR]
+//                          [--svg OUT.svg] [--plot3d OUT.p3d]
+// Opens the control point file as the designer does, takes the chosen curve as the grid source
+// as the toolbox button "Test : Grid generation" does, and generates the grid as the dialog's
+// "OK" does: "mingrd1.dat" and "talven.gin" in DIR, optionally the canvas as SVG and the grid
+// as a 2-D formatted Plot3D block. Prints a one-line quality report.
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "cli/cli.h"
+#include "designer/workbench.h"
+#include "files/control_point_file.h"
+#include "grid/grid.h"
+#include "platform/headless/recording_canvas.h"
+#include "platform/headless/scripted_ui.h"
+#include "platform/text_file.h"
+
+namespace {
+
+using talven::cli::fail;
+
+// A whole argument as a number of grid intervals, 1..kMaxGridIntervals.
+bool parseIntervals(const std::string& text, int16_t& value) {
+    if (text.empty() || text.size() > 5) return false;
+    int v = 0;
+    for (char ch : text) {
+        if (ch < '0' || ch > '9') return false;
+        v = v * 10 + (ch - '0');
+    }
+    if (v < 1 || v > talven::kMaxGridIntervals) return false;
+    value = static_cast<int16_t>(v);
+    return true;
+}
+
+int kindIndex(const std::string& name) {
+    const char* names[] = {"bezier", "lagrange", "bspline", "nspline", "tspline"};
+    for (int k = 0; k < 5; ++k)
+        if (name == names[k]) return k;
+    return -1;
+}
+
+// The folder a file name lies in must exist before anything is written.
+bool parentExists(const std::string& path) {
+    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    std::error_code ec;
+    return parent.empty() || std::filesystem::is_directory(parent, ec);
+}
+
+std::string joinPath(const std::string& dir, const char* name) {
+    if (dir.empty()) return name;
+    return (std::filesystem::path(dir) / name).string();
+}
+
+// The canvas as the designer shows it: its frame, the zero axes, then everything drawn.
+std::string canvasSvg(const talven::RecordingCanvas& canvas, const talven::CurveSet& doc,
+                      const talven::ViewMapping& view) {
+    const float l = doc.viewLeft, t = doc.viewTop, r = doc.viewRight, b = doc.viewBottom;
+    std::vector<talven::Primitive> items = {
+        {talven::Primitive::Line, l, t, r, t, 0},
+        {talven::Primitive::Line, r, t, r, b, 0},
+        {talven::Primitive::Line, r, b, l, b, 0},
+        {talven::Primitive::Line, l, b, l, t, 0},
+        {talven::Primitive::Line, view.originX, t, view.originX, b, 8},
+        {talven::Primitive::Line, l, view.originY, r, view.originY, 8},
+    };
+    items.insert(items.end(), canvas.items.begin(), canvas.items.end());
+    return talven::renderSvg(items, l, t, r, b);
+}
+
+int runGrid(const talven::cli::Args& args) {
+    std::string file, outDir, svg, plot3d;
+    int curve = 1, kind = -1;
+    int16_t nx = 20, ny = 10;
+    bool mesh = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& v) {
+            if (i + 1 >= args.size()) return false;
+            v = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--curve") {
+            if (!value(v)) return fail("grid: --curve needs 1 or 2");
+            if (v != "1" && v != "2") return fail("grid: --curve: '" + v + "' is not 1 or 2");
+            curve = v[0] - '0';
+        } else if (a == "--kind") {
+            if (!value(v)) return fail("grid: --kind needs a value");
+            kind = kindIndex(v);
+            if (kind < 0)
+                return fail("grid: unknown kind '" + v +
+                            "' (bezier, lagrange, bspline, nspline or tspline)");
+        } else if (a == "--nx" || a == "--ny") {
+            if (!value(v)) return fail("grid: " + a + " needs a value");
+            if (!parseIntervals(v, a == "--nx" ? nx : ny))
+                return fail("grid: " + a + ": '" + v + "' is not a whole number from 1 to " +
+                            std::to_string(talven::kMaxGridIntervals));
+        } else if (a == "--mesh") {
+            mesh = true;
+        } else if (a == "--out-dir") {
+            if (!value(outDir) || outDir.empty()) return fail("grid: --out-dir needs a folder");
+        } else if (a == "--svg") {
+            if (!value(svg) || svg.empty()) return fail("grid: --svg needs a file name");
+        } else if (a == "--plot3d") {
+            if (!value(plot3d) || plot3d.empty()) return fail("grid: --plot3d needs a file name");
+        } else if (a.size() > 1 && a[0] == '-') {
+            return fail("grid: unknown option '" + a + "'");
+        } else if (file.empty()) {
+            file = a;
+        } else {
+            return fail("grid: more than one file given ('" + file + "', '" + a + "')");
+        }
+    }
+    if (file.empty()) return fail("grid: no control point file given");
+    std::error_code ec;
+    if (!outDir.empty() && !std::filesystem::is_directory(outDir, ec))
+        return fail("grid: --out-dir: '" + outDir + "' is not a folder");
+    if (!svg.empty() && !parentExists(svg))
+        return fail("grid: --svg: the folder of '" + svg + "' does not exist");
+    if (!plot3d.empty() && !parentExists(plot3d))
+        return fail("grid: --plot3d: the folder of '" + plot3d + "' does not exist");
+
+    talven::RecordingCanvas canvas;
+    talven::ScriptedUi ui;
+    talven::Workbench wb(canvas, ui);
+    wb.start();
+    talven::Designer& d = wb.designer;
+    if (kind >= 0) d.Check1[kind].setChecked(true);
+
+    std::string error;
+    if (!talven::openControlPointFileForBatch(d, file, &error)) return fail("grid: " + error);
+    d.selectCurve(curve);
+    const int count = d.doc().ctrlCount[curve];
+    if (count < 3)
+        return fail("grid: curve " + std::to_string(curve) + " has " + std::to_string(count) +
+                    " control points; a grid needs at least 3");
+
+    // The toolbox button takes the copy, "OK" redraws the canvas and generates the grid.
+    d.SSCommand9.click();
+    talven::GridDialog& dlg = wb.gridDialog;
+    talven::GridSettings settings;
+    settings.nx = nx;
+    settings.ny = ny;
+    settings.mesh = mesh;
+    settings.writeFiles = false;  // written below, together with the other outputs
+    d.redrawCanvas();
+    const talven::GridOutcome out =
+        talven::makeGrid(dlg.sourceX().data(), dlg.sourceY().data(), dlg.sourceN(), settings,
+                         d.view().originY, d.bezierChecked(), d.canvas(), d.view());
+    if (!out.ok) return fail("grid: the grid cannot be built: " + out.error);
+
+    struct Output {
+        std::string path, text;
+    };
+    std::vector<Output> outputs = {{joinPath(outDir, talven::kGridDatName), out.datText},
+                                   {joinPath(outDir, talven::kGridGinName), out.ginText}};
+    if (!svg.empty()) outputs.push_back({svg, canvasSvg(canvas, d.doc(), d.view())});
+    if (!plot3d.empty()) outputs.push_back({plot3d, talven::plot3dText(out.grid, d.view())});
+    for (const Output& o : outputs)
+        if (!talven::saveFile(o.path, o.text, &error)) return fail("grid: " + error);
+
+    const talven::GridQuality q = talven::gridQuality(out.grid);
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "cells %d, folded %d, cell angles %.2f to %.2f deg, mean deviation from "
+                  "90 deg where the lines leave the curve %.2f deg\n",
+                  q.cells, q.folded, q.minAngle, q.maxAngle, q.meanDeviation);
+    std::cout << line;
+    return 0;
+}
+
+const talven::cli::Registration reg{
+    {"grid",
+     "grid FILE.bez [--curve 1|2] [--kind bezier|lagrange|bspline|nspline|tspline] [--nx N] "
+     "[--ny N] [--mesh] [--out-dir DIR] [--svg OUT.svg] [--plot3d OUT.p3d]",
+     runGrid}};
+
+}  // namespace
