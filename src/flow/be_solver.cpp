@@ -174,6 +174,20 @@ bool turnsLeft(double xP, double yP, double xi, double yi, double xQ, double yQ)
 
 }  // namespace
 
+float boundaryAngle(float xP, float yP, float xi, float yi, float xQ, float yQ) {
+    const double dxP = double(xi) - xP, dyP = double(yi) - yP;
+    const double dxQ = double(xi) - xQ, dyQ = double(yi) - yQ;
+    const double dxC = double(xQ) - xP, dyC = double(yQ) - yP;
+    const float A2 = single(dxP * dxP + dyP * dyP);
+    const float B2 = single(dxQ * dxQ + dyQ * dyQ);
+    const float C2 = single(dxC * dxC + dyC * dyC);
+    const float w =
+        single(quotient((double(A2) + B2 - C2) / 2, std::sqrt(double(A2) * double(B2))));
+    if (!(std::fabs(w) < 0.9999)) return 3.14159265f;
+    const float th = arcCos(w);
+    return turnsLeft(xP, yP, xi, yi, xQ, yQ) ? single(6.28318531 - th) : th;
+}
+
 void bemCore(Ui& ui, BeNodes& nodes) {
     const int N = nodes.count();
     const std::vector<float>& X = nodes.nodeX;
@@ -240,19 +254,7 @@ void bemCore(Ui& ui, BeNodes& nodes) {
 
         // The free term: the interior angle of the boundary at node i.
         const int P = i == 1 ? N : i - 1, Q = i == N ? 1 : i + 1;
-        const double xP = X[P], yP = Y[P], xQ = X[Q], yQ = Y[Q];
-        const float A2 = single((xi - xP) * (xi - xP) + (yi - yP) * (yi - yP));
-        const float B2 = single((xi - xQ) * (xi - xQ) + (yi - yQ) * (yi - yQ));
-        const float C2 = single((xQ - xP) * (xQ - xP) + (yQ - yP) * (yQ - yP));
-        const float w =
-            single(quotient((double(A2) + B2 - C2) / 2, std::sqrt(double(A2) * double(B2))));
-        float th;
-        if (std::fabs(w) < 0.9999) {
-            th = arcCos(w);
-            if (turnsLeft(xP, yP, xi, yi, xQ, yQ)) th = single(6.28318531 - th);
-        } else {
-            th = 3.14159265f;
-        }
+        const float th = boundaryAngle(X[P], Y[P], X[i], Y[i], X[Q], Y[Q]);
         H[at(i, i)] = -th;
     }
 

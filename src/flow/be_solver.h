@@ -26,6 +26,11 @@ struct BeNodes {
 // atan(-w / sqrt(1 - w^2)) + 2 atan(1) in single precision, for |w| < 1.
 float arcCos(float w);
 
+// The interior angle of the boundary at node i between its neighbours P (before) and Q (after):
+// arcCos of the cosine rule, taken as 2 pi minus it where the boundary turns left, and
+// 3.14159265 where it runs (nearly) straight on. Throws SolverFault on coincident nodes.
+float boundaryAngle(float xP, float yP, float xi, float yi, float xQ, float yQ);
+
 // Steps 1 to 3 of solveBE: the nodes of the four sides, the upper wall heights from the shape
 // (canvas twips, converted through view) and the pinning of the first pinCount shape points.
 // Throws SolverFault where the arithmetic has no result.
