@@ -25,7 +25,7 @@ class QMenuBar;
 namespace talven::qt {
 
 class Binder {
-public:
+  public:
     Binder();
     ~Binder();
     Binder(const Binder&) = delete;
@@ -55,7 +55,7 @@ public:
     // Reads every bound control, menu item and window back from its model.
     void syncAll();
 
-private:
+  private:
     struct BoundControl;
     struct BoundMenu;
     struct BoundWindow;

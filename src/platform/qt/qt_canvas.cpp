@@ -15,7 +15,9 @@ QtCanvas::QtCanvas(QWidget* parent) : QWidget(parent) {
     ensureImageSize(QSize(1, 1));
 }
 
-QtCanvas::~QtCanvas() { endPainting(); }
+QtCanvas::~QtCanvas() {
+    endPainting();
+}
 
 void QtCanvas::setGround(int paletteIndex) {
     ground_ = paletteIndex;
@@ -23,7 +25,9 @@ void QtCanvas::setGround(int paletteIndex) {
     update();
 }
 
-void QtCanvas::reserve(const QSize& pixels) { ensureImageSize(pixels); }
+void QtCanvas::reserve(const QSize& pixels) {
+    ensureImageSize(pixels);
+}
 
 void QtCanvas::ensureImageSize(const QSize& size) {
     QSize want = image_.size().expandedTo(size);
@@ -120,7 +124,9 @@ int buttonState(Qt::MouseButtons buttons) {
     return state;
 }
 
-static float twipsOf(double pixels) { return static_cast<float>(pixels * kTwipsPerPixel); }
+static float twipsOf(double pixels) {
+    return static_cast<float>(pixels * kTwipsPerPixel);
+}
 
 void QtCanvas::mousePressEvent(QMouseEvent* event) {
     if (onMouseDown)

@@ -15,7 +15,7 @@
 namespace talven::qt {
 
 class QtCanvas : public QWidget, public Canvas {
-public:
+  public:
     explicit QtCanvas(QWidget* parent = nullptr);
     ~QtCanvas() override;
 
@@ -36,14 +36,14 @@ public:
     std::function<void(int button, float x, float y)> onMouseMove;
     std::function<void(int button, float x, float y)> onMouseUp;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
-private:
+  private:
     QPainter& painter(int color);
     void endPainting();
     void touched(const QRect& r);

@@ -1,0 +1,73 @@
+#include "app/gui.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMenuBar>
+
+#include "platform/qt/twips.h"
+
+namespace talven::app {
+
+void prepareApplication(QApplication& app) {
+    app.setStyle(QStringLiteral("Fusion"));
+    QFont font(QStringLiteral("Sans Serif"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(11);
+    app.setFont(font);
+    app.setApplicationName(QStringLiteral("TALVEN"));
+}
+
+void FrameWindow::closeEvent(QCloseEvent* event) {
+    event->accept();
+    QCoreApplication::exit(0);
+}
+
+Gui::Gui(Ui* externalUi)
+    : ui(externalUi ? *externalUi : qtUi),
+      scroll(new QScrollArea),
+      canvas(new qt::QtCanvas),
+      wb(*canvas, ui) {
+    Designer& d = wb.designer;
+    const QSize designSize(qt::toPixels(d.geometry.width), qt::toPixels(d.geometry.height));
+
+    // The designer window fills the frame; it scrolls when the frame is smaller than its layout.
+    canvas->setGround(d.backColor >= 0 ? d.backColor : 15);
+    canvas->setMinimumSize(designSize);
+    canvas->reserve(designSize);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(canvas);
+    scroll->setObjectName(QString::fromStdString(d.name));
+    window.setCentralWidget(scroll);
+    window.setObjectName(QString::fromStdString(wb.frame.name));
+    window.resize(designSize + QSize(0, window.menuBar()->sizeHint().height()));
+
+    binder.setDialogOwner(&window);
+    binder.bindMenuBar(window.menuBar(), wb.frame.menuBar);
+    binder.bindControls(d, canvas);
+    binder.bindWindow(wb.frame, &window, /*maximised=*/true);
+    binder.bindWindow(d, scroll);
+    // The tool dialogs: one line each.
+
+    canvas->onMouseDown = [&d](int button, float x, float y) { d.mouseDown(button, x, y); };
+    canvas->onMouseMove = [&d](int button, float x, float y) { d.mouseMove(button, x, y); };
+    canvas->onMouseUp = [&d](int button, float x, float y) { d.mouseUp(button, x, y); };
+    // Every key typed in the designer window reaches the designer first; "q" ends the program
+    // and is not passed on.
+    keys_ = std::make_unique<qt::KeyPreview>(scroll, [&d](char c) {
+        d.keyPress(c);
+        return c == 'q';
+    });
+
+    qtUi.setOwner(&window);
+    qtUi.setPointerWidget(canvas);
+}
+
+Gui::~Gui() = default;
+
+void Gui::start() {
+    wb.start();
+    canvas->setFocus();
+}
+
+}  // namespace talven::app

@@ -1,0 +1,55 @@
+// The program's windows: the main frame with its bound menu bar, the designer window (the Qt
+// canvas with the designer's controls on it) as the frame's central widget, the tool dialogs as
+// separate windows, and the workbench models behind them all.
+#pragma once
+
+#include <QMainWindow>
+#include <QScrollArea>
+#include <memory>
+
+#include "designer/workbench.h"
+#include "platform/qt/binder.h"
+#include "platform/qt/key_preview.h"
+#include "platform/qt/qt_canvas.h"
+#include "platform/qt/qt_ui.h"
+
+class QApplication;
+
+namespace talven::app {
+
+// Style and font the twips layout was made for (a sans serif of 11 pixels).
+void prepareApplication(QApplication& app);
+
+// The main frame: closing it by its close box ends the program without asking.
+class FrameWindow : public QMainWindow {
+  public:
+    using QMainWindow::QMainWindow;
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+};
+
+class Gui {
+  public:
+    // With ui null the program's own QtUi answers; tests pass a ScriptedUi.
+    explicit Gui(Ui* ui = nullptr);
+    ~Gui();
+    Gui(const Gui&) = delete;
+    Gui& operator=(const Gui&) = delete;
+
+    // Shows the frame and the designer and loads the designer (the about message).
+    void start();
+
+    qt::QtUi qtUi;
+    Ui& ui;
+    FrameWindow window;
+    QScrollArea* scroll;   // the designer window, the frame's central widget
+    qt::QtCanvas* canvas;  // its client area
+    Workbench wb;
+    qt::Binder binder;
+
+  private:
+    std::unique_ptr<qt::KeyPreview> keys_;
+};
+
+}  // namespace talven::app

@@ -1,0 +1,31 @@
+#include "platform/qt/key_preview.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+
+namespace talven::qt {
+
+KeyPreview::KeyPreview(QWidget* root, std::function<bool(char)> onKey, QObject* parent)
+    : QObject(parent), root_(root), onKey_(std::move(onKey)) {
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+KeyPreview::~KeyPreview() {
+    if (QCoreApplication::instance()) QCoreApplication::instance()->removeEventFilter(this);
+}
+
+bool KeyPreview::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress || !root_ || !onKey_) return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || (widget != root_ && !root_->isAncestorOf(widget))) return false;
+    // A key that the focus widget ignores travels up to its parents as the same event; it was
+    // previewed once already.
+    if (event == lastEvent_ && lastReceiver_ && widget->isAncestorOf(lastReceiver_)) return false;
+    lastEvent_ = event;
+    lastReceiver_ = widget;
+    const QString text = static_cast<QKeyEvent*>(event)->text();
+    if (text.size() != 1 || text[0].unicode() > 0xff) return false;
+    return onKey_(static_cast<char>(text[0].unicode()));
+}
+
+}  // namespace talven::qt
