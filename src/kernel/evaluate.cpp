@@ -44,10 +44,22 @@ void bsplineCurve(const float* xs, const float* ys, int n, int k, int M, float* 
     for (int j = 0; j <= n + k; ++j) {
         u[j] = j < k ? 0.0f : (j <= n ? static_cast<float>(j - k + 1) : static_cast<float>(range));
     }
+    // Cox-de Boor: B_j of order m is A + C from the order m-1 functions j and j+1. At a given
+    // t only the functions j = s-m+1..s of the span s with u[s] <= t < u[s+1] can be non-zero;
+    // all others are zeros, built from zeros, and add nothing to the sums, so only that
+    // support is computed. B holds the current order over it, with a zero on either side.
+    //
+    // The knot differences are whole numbers 0..n+1: dividing the single product by d is done
+    // as a multiplication by 1/d in double, which rounds to the same single as the single
+    // division (a quotient by a small whole number never lies closer to a rounding tie than
+    // the double's error). 1/0 is entered as 0, the "else 0" of a zero knot difference.
+    int ui[2 * kMaxPoints + 2];
+    for (int j = 0; j <= n + k; ++j) ui[j] = static_cast<int>(u[j]);
+    double inv[kMaxPoints + 2] = {0};
+    for (int d = 1; d <= range; ++d) inv[d] = 1.0 / d;
     outX[0] = xs[0];
     outY[0] = ys[0];
-    // B[j][m], j = 0..n+1: row n+1 stays 0 as the right neighbour of the last function.
-    float B[kMaxPoints + 1][kMaxPoints + 1];
+    float B[kMaxPoints + 2];
     for (int i = 1; i <= M; ++i) {
         const float t = static_cast<float>(static_cast<double>(i) / M * range);
         if (std::fabs(static_cast<double>(t) - range) <= static_cast<double>(1e-7f)) {
@@ -55,23 +67,25 @@ void bsplineCurve(const float* xs, const float* ys, int n, int k, int M, float* 
             outY[i] = ys[n];
             continue;
         }
-        for (int j = 0; j <= n + 1; ++j) {
-            for (int m = 0; m <= k; ++m) B[j][m] = 0;
-        }
-        for (int j = 0; j <= n; ++j) B[j][1] = (u[j] <= t && t < u[j + 1]) ? 1.0f : 0.0f;
+        int s = 0;
+        while (s < n && !(u[s] <= t && t < u[s + 1])) ++s;
+        B[s] = 1;  // order 1: the indicator of the span
+        B[s + 1] = 0;
+        int lo = s;
         for (int m = 2; m <= k; ++m) {
-            for (int j = 0; j <= n; ++j) {
-                const float d1 = u[j + m - 1] - u[j];
-                const float d2 = u[j + m] - u[j + 1];
-                const float A = d1 != 0 ? (t - u[j]) * B[j][m - 1] / d1 : 0.0f;
-                const float C = d2 != 0 ? (u[j + m] - t) * B[j + 1][m - 1] / d2 : 0.0f;
-                B[j][m] = A + C;
+            if (lo > 0) B[--lo] = 0;  // the support grows by one to the left
+            for (int j = lo; j <= s; ++j) {
+                const float A = static_cast<float>(static_cast<double>((t - u[j]) * B[j]) *
+                                                   inv[ui[j + m - 1] - ui[j]]);
+                const float C = static_cast<float>(static_cast<double>((u[j + m] - t) * B[j + 1]) *
+                                                   inv[ui[j + m] - ui[j + 1]]);
+                B[j] = A + C;  // B[j + 1] of the lower order is read before it is replaced
             }
         }
         float x = 0, y = 0;
-        for (int j = 0; j <= n; ++j) {
-            x = x + B[j][k] * xs[j];
-            y = y + B[j][k] * ys[j];
+        for (int j = lo; j <= s; ++j) {
+            x = x + B[j] * xs[j];
+            y = y + B[j] * ys[j];
         }
         outX[i] = x;
         outY[i] = y;

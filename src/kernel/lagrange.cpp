@@ -15,39 +15,39 @@ void lagrangeCurve(const float* xs, const float* ys, int n, int segments, float*
         return;
     }
     const int count = n + 1;
-    float nodeBuf[kMaxPoints + 1];
-    double invBuf[kMaxPoints * kMaxPoints];
-    std::vector<float> nodeVec;
-    std::vector<double> invVec;
-    float* u = nodeBuf;
-    double* inv = invBuf;  // inv[j*count+k] = 1 / (u_j - u_k)
-    if (count > kMaxPoints) {
-        nodeVec.resize(count + 1);
-        invVec.resize(static_cast<size_t>(count) * count);
-        u = nodeVec.data();
-        inv = invVec.data();
-    }
+    // Nodes u_j = j/n as singles; inv[k][j] = 1 / (u_j - u_k) in double. A factor
+    // (t - u_k) / (u_j - u_k) is formed as (t - u_k) * inv[k][j], which differs from the
+    // quotient only in the last bits of the double and so rounds to the same single (but for
+    // ties too rare to matter), at a fraction of the cost of a division.
+    std::vector<float> u(count);
+    std::vector<double> inv(static_cast<size_t>(count) * count);
+    std::vector<float> L(count);
     for (int j = 0; j <= n; ++j) u[j] = static_cast<float>(static_cast<double>(j) / n);
-    for (int j = 0; j <= n; ++j) {
-        for (int k = 0; k <= n; ++k) {
-            if (k != j) inv[j * count + k] = 1.0 / (static_cast<double>(u[j]) - u[k]);
+    for (int k = 0; k <= n; ++k) {
+        for (int j = 0; j <= n; ++j) {
+            inv[k * count + j] = j == k ? 1.0 : 1.0 / (static_cast<double>(u[j]) - u[k]);
         }
     }
     for (int i = 0; i <= segments; ++i) {
         const float t =
             segments == 0 ? 0.0f : static_cast<float>(static_cast<double>(i) / segments);
+        // Each basis value L_j is built factor by factor in k order and kept as a single after
+        // each factor; the factors of one k are applied to all j together.
+        for (int j = 0; j <= n; ++j) L[j] = 1;
+        for (int k = 0; k <= n; ++k) {
+            const double dk = static_cast<double>(t) - u[k];
+            const double* row = &inv[k * count];
+            for (int j = 0; j < k; ++j) {
+                L[j] = static_cast<float>(static_cast<double>(L[j]) * (dk * row[j]));
+            }
+            for (int j = k + 1; j <= n; ++j) {
+                L[j] = static_cast<float>(static_cast<double>(L[j]) * (dk * row[j]));
+            }
+        }
         float x = 0, y = 0;
         for (int j = 0; j <= n; ++j) {
-            // The basis value is built factor by factor and kept as a single after each one.
-            float L = 1;
-            const double* row = inv + j * count;
-            for (int k = 0; k <= n; ++k) {
-                if (k == j) continue;
-                L = static_cast<float>(static_cast<double>(L) *
-                                       ((static_cast<double>(t) - u[k]) * row[k]));
-            }
-            x = static_cast<float>(x + static_cast<double>(L) * xs[j]);
-            y = static_cast<float>(y + static_cast<double>(L) * ys[j]);
+            x = static_cast<float>(x + static_cast<double>(L[j]) * xs[j]);
+            y = static_cast<float>(y + static_cast<double>(L[j]) * ys[j]);
         }
         outX[i] = x;
         outY[i] = y;

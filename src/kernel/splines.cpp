@@ -116,15 +116,37 @@ void tensionSplineMoments(const float* P, int n, double* z, double sigma) {
     z[n] = 0;
 }
 
-double tensionSplineValue(const float* P, int n, float t, double sigma, const double* z) {
-    const int s = splineSegment(n, t);
-    const double h = 1.0 / n;
-    const double S = std::sinh(sigma * h);
+namespace {
+
+// The parts of the tension spline's segment formula that depend on t only: the segment, the
+// distances A and B from t to its right and left knots, and sinh(sigma A)/S, sinh(sigma B)/S.
+struct TensionWeights {
+    int s;
+    double A, B, sa, sb;
+};
+
+TensionWeights tensionWeights(int n, float t, double sigma) {
+    TensionWeights w;
+    w.s = splineSegment(n, t);
+    const double S = std::sinh(sigma / n);
+    w.A = (w.s + 1.0) / n - t;
+    w.B = t - static_cast<double>(w.s) / n;
+    w.sa = std::sinh(sigma * w.A) / S;
+    w.sb = std::sinh(sigma * w.B) / S;
+    return w;
+}
+
+double tensionValue(const float* P, int n, const double* z, double sigma, const TensionWeights& w) {
     const double q = 1.0 / sigma / sigma;
-    const double A = (s + 1.0) / n - t;  // distance to the segment's right knot
-    const double B = t - static_cast<double>(s) / n;
-    return z[s] * q * std::sinh(sigma * A) / S + (P[s] - z[s] * q) * A / h +
-           z[s + 1] * q * std::sinh(sigma * B) / S + (P[s + 1] - z[s + 1] * q) * B / h;
+    const int s = w.s;
+    return z[s] * q * w.sa + (P[s] - z[s] * q) * w.A * n + z[s + 1] * q * w.sb +
+           (P[s + 1] - z[s + 1] * q) * w.B * n;
+}
+
+}  // namespace
+
+double tensionSplineValue(const float* P, int n, float t, double sigma, const double* z) {
+    return tensionValue(P, n, z, sigma, tensionWeights(n, t, sigma));
 }
 
 void tensionSplineCurve(const float* xs, const float* ys, int n, int segments, float sigma,
@@ -143,8 +165,9 @@ void tensionSplineCurve(const float* xs, const float* ys, int n, int segments, f
     tensionSplineMoments(ys, n, zy.data(), sg);
     for (int i = 0; i <= segments; ++i) {
         const float t = segments == 0 ? 0.0f : static_cast<float>(double(i) / segments);
-        outX[i] = static_cast<float>(tensionSplineValue(xs, n, t, sg, zx.data()));
-        outY[i] = static_cast<float>(tensionSplineValue(ys, n, t, sg, zy.data()));
+        const TensionWeights w = tensionWeights(n, t, sg);
+        outX[i] = static_cast<float>(tensionValue(xs, n, zx.data(), sg, w));
+        outY[i] = static_cast<float>(tensionValue(ys, n, zy.data(), sg, w));
     }
 }
 

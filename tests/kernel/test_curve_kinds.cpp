@@ -368,3 +368,40 @@ TEST(Dispatcher, BinomialRowDuringDragAndForEachCurve) {
     EXPECT_NEAR(doc.curveY[30][2], kref::deCasteljau(moved.y, param(30)), 1e-2);
     EXPECT_THROW(evaluateCurve(doc, 3, drag), EvaluationError);
 }
+
+TEST(BSpline, SinglePrecisionResultsAreThoseOfTheFullRecursion) {
+    // The whole single-precision Cox-de Boor table, every function at every order with single
+    // divisions, as a plain reading of the recursion; the kernel's points must agree to the
+    // bit, zero knot spans and all.
+    auto full = [](const Vec& p, int k, int i) {
+        const int n = static_cast<int>(p.size()) - 1;
+        const float range = static_cast<float>(n - k + 2);
+        const float t = static_cast<float>(i / 100.0 * range);
+        std::vector<float> u(n + k + 1);
+        for (int j = 0; j <= n + k; ++j) u[j] = j < k ? 0.0f : (j <= n ? j - k + 1.0f : range);
+        std::vector<std::vector<float>> B(n + 2, std::vector<float>(k + 1, 0.0f));
+        for (int j = 0; j <= n; ++j) B[j][1] = (u[j] <= t && t < u[j + 1]) ? 1.0f : 0.0f;
+        for (int m = 2; m <= k; ++m) {
+            for (int j = 0; j <= n; ++j) {
+                const float d1 = u[j + m - 1] - u[j], d2 = u[j + m] - u[j + 1];
+                const float A = d1 != 0 ? (t - u[j]) * B[j][m - 1] / d1 : 0.0f;
+                const float C = d2 != 0 ? (u[j + m] - t) * B[j + 1][m - 1] / d2 : 0.0f;
+                B[j][m] = A + C;
+            }
+        }
+        float x = 0;
+        for (int j = 0; j <= n; ++j) x = x + B[j][k] * static_cast<float>(p[j]);
+        return x;
+    };
+    for (const Polygon& p : {wave5(), loop7(), zigzag13()}) {
+        const int n = static_cast<int>(p.x.size()) - 1;
+        for (int k = 1; k <= n + 1; ++k) {
+            CurveSet doc = docWith(p);
+            evaluateCurve(doc, 1, kind('s', std::to_string(k).c_str()));
+            for (int i = 1; i < 100; ++i) {
+                ASSERT_EQ(doc.curveX[i][1], full(p.x, k, i)) << n << " " << k << " " << i;
+                ASSERT_EQ(doc.curveY[i][1], full(p.y, k, i)) << n << " " << k << " " << i;
+            }
+        }
+    }
+}
