@@ -1,0 +1,263 @@
+// talven-cli flow FILE.bez [--curve 1|2] [--solver fd|be|test1|test2] [--grid NXxNY]
+//                          [--outlet V] [--relaxation R] [--pins K] [--control-points]
+//                          [--flow-txt] [--field OUT.csv] [--svg OUT.svg]
+// Opens the control point file as the designer does and evaluates the objective for the chosen
+// curve (its 101 evaluated points, or its control points) as a plain evaluation, printing
+// "value V". --flow-txt and --svg make it a display evaluation first (the flow field drawn,
+// flow.txt written in the current folder), as the optimisation drivers run one; for the
+// boundary-element solver and Test 1 the value then comes from the plain evaluation that
+// follows, as in the drivers. --field writes every node of the finite-difference grid as CSV.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "cli/cli.h"
+#include "designer/workbench.h"
+#include "files/control_point_file.h"
+#include "flow/fd_solver.h"
+#include "flow/objective.h"
+#include "platform/headless/recording_canvas.h"
+#include "platform/headless/scripted_ui.h"
+#include "platform/text_file.h"
+
+namespace {
+
+using talven::cli::fail;
+
+// The settings dialog keeps the grid at about this many nodes.
+constexpr int kGridCap = 800;
+
+bool parseWhole(const std::string& text, int lo, int hi, int& value) {
+    if (text.empty() || text.size() > 6) return false;
+    int v = 0;
+    for (char ch : text) {
+        if (ch < '0' || ch > '9') return false;
+        v = v * 10 + (ch - '0');
+    }
+    if (v < lo || v > hi) return false;
+    value = v;
+    return true;
+}
+
+// A whole argument as a finite single.
+bool parseSingle(const std::string& text, float& value) {
+    if (text.empty() || text.find_first_of(" \t\n") != std::string::npos) return false;
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    if (end != text.c_str() + text.size() || !std::isfinite(v)) return false;
+    value = static_cast<float>(v);
+    return std::isfinite(value);
+}
+
+bool parentExists(const std::string& path) {
+    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    std::error_code ec;
+    return parent.empty() || std::filesystem::is_directory(parent, ec);
+}
+
+std::string number(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9g", v);
+    return text;
+}
+
+// The canvas as the designer shows it: its frame, the zero axes, then everything drawn.
+std::string canvasSvg(const talven::RecordingCanvas& canvas, const talven::CurveSet& doc,
+                      const talven::ViewMapping& view) {
+    const float l = doc.viewLeft, t = doc.viewTop, r = doc.viewRight, b = doc.viewBottom;
+    std::vector<talven::Primitive> items = {
+        {talven::Primitive::Line, l, t, r, t, 0},
+        {talven::Primitive::Line, r, t, r, b, 0},
+        {talven::Primitive::Line, r, b, l, b, 0},
+        {talven::Primitive::Line, l, b, l, t, 0},
+        {talven::Primitive::Line, view.originX, t, view.originX, b, 8},
+        {talven::Primitive::Line, l, view.originY, r, view.originY, 8},
+    };
+    items.insert(items.end(), canvas.items.begin(), canvas.items.end());
+    return talven::renderSvg(items, l, t, r, b);
+}
+
+// Every node of the grid, ghost rows and columns included, bottom row first.
+std::string fieldCsv(const talven::FdField& f, talven::ViewMapping& view) {
+    std::string out = "row,column,x,y,flag,psi,u,v\n";
+    for (int row = 0; row <= f.ny + 1; ++row)
+        for (int col = 0; col <= f.nx + 1; ++col) {
+            out += std::to_string(row) + "," + std::to_string(col) + "," +
+                   number(view.toWorldX(f.nodeX(col))) + "," + number(view.toWorldY(f.nodeY(row))) +
+                   "," + std::to_string(f.flag(row, col)) + "," + number(f.psiAt(row, col)) + "," +
+                   number(f.u(row, col)) + "," + number(f.v(row, col)) + "\n";
+        }
+    return out;
+}
+
+int runFlow(const talven::cli::Args& args) {
+    std::string file, fieldPath, svgPath;
+    int curve = 1, nx = 10, ny = 10, pins = 0;
+    float outlet = 0, relaxation = 1.2f;
+    bool controlPoints = false, flowTxt = false;
+    talven::ProblemKind problem = talven::ProblemKind::FiniteDifference;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& v) {
+            if (i + 1 >= args.size()) return false;
+            v = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--curve") {
+            if (!value(v)) return fail("flow: --curve needs 1 or 2");
+            if (v != "1" && v != "2") return fail("flow: --curve: '" + v + "' is not 1 or 2");
+            curve = v[0] - '0';
+        } else if (a == "--solver") {
+            if (!value(v)) return fail("flow: --solver needs fd, be, test1 or test2");
+            if (v == "fd")
+                problem = talven::ProblemKind::FiniteDifference;
+            else if (v == "be")
+                problem = talven::ProblemKind::BoundaryElement;
+            else if (v == "test1")
+                problem = talven::ProblemKind::Test1;
+            else if (v == "test2")
+                problem = talven::ProblemKind::Test2;
+            else
+                return fail("flow: unknown solver '" + v + "' (fd, be, test1 or test2)");
+        } else if (a == "--grid") {
+            if (!value(v)) return fail("flow: --grid needs NXxNY");
+            const size_t x = v.find('x');
+            if (x == std::string::npos || !parseWhole(v.substr(0, x), 2, kGridCap, nx) ||
+                !parseWhole(v.substr(x + 1), 2, kGridCap, ny))
+                return fail("flow: --grid: '" + v +
+                            "' is not NXxNY with whole numbers of at least 2");
+            if (nx * ny > kGridCap) {
+                // What the settings dialog would make of it.
+                const float f = static_cast<float>(std::sqrt(double(kGridCap) / nx / ny));
+                return fail("flow: --grid: " + v + " has more than " + std::to_string(kGridCap) +
+                            " nodes; the settings dialog would make it " +
+                            number(std::nearbyint(nx * double(f))) + "x" +
+                            number(std::nearbyint(ny * double(f))));
+            }
+        } else if (a == "--outlet") {
+            if (!value(v) || !parseSingle(v, outlet)) return fail("flow: --outlet needs a number");
+        } else if (a == "--relaxation") {
+            if (!value(v) || !parseSingle(v, relaxation) || relaxation < 1 || relaxation > 1.9f)
+                return fail("flow: --relaxation needs a number from 1 to 1.9");
+        } else if (a == "--pins") {
+            if (!value(v) || !parseWhole(v, 0, talven::kMaxPoints, pins))
+                return fail("flow: --pins needs a whole number from 0 to " +
+                            std::to_string(talven::kMaxPoints));
+        } else if (a == "--control-points") {
+            controlPoints = true;
+        } else if (a == "--flow-txt") {
+            flowTxt = true;
+        } else if (a == "--field") {
+            if (!value(fieldPath) || fieldPath.empty())
+                return fail("flow: --field needs a file name");
+        } else if (a == "--svg") {
+            if (!value(svgPath) || svgPath.empty()) return fail("flow: --svg needs a file name");
+        } else if (a.size() > 1 && a[0] == '-') {
+            return fail("flow: unknown option '" + a + "'");
+        } else if (file.empty()) {
+            file = a;
+        } else {
+            return fail("flow: more than one file given ('" + file + "', '" + a + "')");
+        }
+    }
+    if (file.empty()) return fail("flow: no control point file given");
+    if (!fieldPath.empty() && problem != talven::ProblemKind::FiniteDifference)
+        return fail("flow: --field needs the finite-difference solver (--solver fd)");
+    if (!fieldPath.empty() && !parentExists(fieldPath))
+        return fail("flow: --field: the folder of '" + fieldPath + "' does not exist");
+    if (!svgPath.empty() && !parentExists(svgPath))
+        return fail("flow: --svg: the folder of '" + svgPath + "' does not exist");
+
+    talven::RecordingCanvas canvas;
+    talven::ScriptedUi ui;
+    talven::Workbench wb(canvas, ui);
+    wb.start();
+    talven::Designer& d = wb.designer;
+    std::string error;
+    if (!talven::openControlPointFileForBatch(d, file, &error)) return fail("flow: " + error);
+    ui.shown.clear();
+
+    const talven::CurveSet& doc = d.doc();
+    const int count = doc.ctrlCount[curve];
+    if (count < 1) return fail("flow: curve " + std::to_string(curve) + " has no control points");
+    std::vector<float> xs, ys;
+    if (controlPoints) {
+        for (int i = 0; i < count; ++i) {
+            xs.push_back(doc.ctrlX[i][curve]);
+            ys.push_back(doc.ctrlY[i][curve]);
+        }
+    } else {
+        for (int i = 0; i <= doc.segments; ++i) {
+            xs.push_back(doc.curveX[i][curve]);
+            ys.push_back(doc.curveY[i][curve]);
+        }
+    }
+    const int n = static_cast<int>(xs.size()) - 1;
+
+    talven::ObjectiveSetup setup;
+    setup.problem = problem;
+    setup.printFlowTxt = false;  // written below, only when the evaluation succeeded
+    float value = 0, rowSpacing = 0;
+    talven::FdField field;
+    bool haveField = false;
+    const bool display = flowTxt || !svgPath.empty();
+    if (display) {
+        // What evalObjective does for a display evaluation, keeping the field for flow.txt.
+        if (problem == talven::ProblemKind::Test2) {
+            talven::evalObjective(d, setup, xs.data(), ys.data(), n, 1, value, nx, ny, outlet, pins,
+                                  relaxation, rowSpacing);
+        } else {
+            talven::solveFD(d, setup, xs.data(), ys.data(), n, 1, value, nx, ny, outlet, relaxation,
+                            rowSpacing, &field);
+            haveField = true;
+        }
+    }
+    const bool plainNeeded = !display || problem == talven::ProblemKind::BoundaryElement ||
+                             problem == talven::ProblemKind::Test1;
+    if (plainNeeded) {
+        if (problem == talven::ProblemKind::FiniteDifference) {
+            talven::solveFD(d, setup, xs.data(), ys.data(), n, 0, value, nx, ny, outlet, relaxation,
+                            rowSpacing, &field);
+            haveField = true;
+        } else {
+            talven::evalObjective(d, setup, xs.data(), ys.data(), n, 0, value, nx, ny, outlet, pins,
+                                  relaxation, rowSpacing);
+        }
+    }
+    if (!ui.shown.empty()) return fail("flow: " + ui.shown.front().text);
+
+    struct Output {
+        std::string path, text;
+    };
+    std::vector<Output> outputs;
+    if (flowTxt && problem == talven::ProblemKind::Test2) {
+        std::cerr << "talven-cli: flow: flow.txt not written: Test 2 shows its circle only\n";
+    } else if (flowTxt) {
+        if (haveField && !talven::channelTooLow(field))
+            outputs.push_back({"flow.txt", talven::flowTxtText(field, value)});
+        else
+            std::cerr << "talven-cli: flow: flow.txt not written: the channel is too low for the "
+                         "grid\n";
+    }
+    if (!fieldPath.empty()) outputs.push_back({fieldPath, fieldCsv(field, d.view())});
+    if (!svgPath.empty()) outputs.push_back({svgPath, canvasSvg(canvas, doc, d.view())});
+    for (const Output& o : outputs)
+        if (!talven::saveFile(o.path, o.text, &error)) return fail("flow: " + error);
+
+    std::cout << "value " << number(value) << "\n";
+    return 0;
+}
+
+const talven::cli::Registration reg{
+    {"flow",
+     "flow FILE.bez [--curve 1|2] [--solver fd|be|test1|test2] [--grid NXxNY] [--outlet V] "
+     "[--relaxation R] [--pins K] [--control-points] [--flow-txt] [--field OUT.csv] "
+     "[--svg OUT.svg]",
+     runFlow}};
+
+}  // namespace
