@@ -13,6 +13,8 @@ void prepareApplication(QApplication& app) {
     QFont font(QStringLiteral("Sans Serif"));
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(11);
+    // A narrow face where there is one: the captions were laid out for a narrow system font.
+    font.setStretch(QFont::SemiCondensed);
     app.setFont(font);
     app.setApplicationName(QStringLiteral("TALVEN"));
 }

@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QStyleOption>
 #include <QTabBar>
@@ -596,9 +597,11 @@ void Binder::sync(BoundWindow& b) {
     if (w->isWindow() && w->windowTitle() != title) w->setWindowTitle(title);
     if (b.model->visible()) {
         if (w->isHidden()) {
-            if (b.maximised)
+            if (b.maximised) {
+                // Without a window manager "maximised" means nothing: fill the screen then.
+                if (QScreen* screen = w->screen()) w->setGeometry(screen->availableGeometry());
                 w->showMaximized();
-            else
+            } else
                 w->show();
         }
         if (w->isWindow()) {

@@ -17,7 +17,11 @@ KeyPreview::~KeyPreview() {
 bool KeyPreview::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress || !root_ || !onKey_) return false;
     auto* widget = qobject_cast<QWidget*>(watched);
-    if (!widget || (widget != root_ && !root_->isAncestorOf(widget))) return false;
+    // Keys typed into the window or anything in it; also keys that reach the top-level window
+    // holding it directly, which happens while no widget has the focus.
+    if (!widget || (widget != root_ && !root_->isAncestorOf(widget) &&
+                    !(widget == root_->window() && !widget->focusWidget())))
+        return false;
     // A key that the focus widget ignores travels up to its parents as the same event; it was
     // previewed once already.
     if (event == lastEvent_ && lastReceiver_ && widget->isAncestorOf(lastReceiver_)) return false;

@@ -20,8 +20,10 @@ QtCanvas::~QtCanvas() {
 }
 
 void QtCanvas::setGround(int paletteIndex) {
+    endPainting();
     ground_ = paletteIndex;
-    clear();
+    image_.fill(qColor(ground_));
+    drawn_ = QRect();
     update();
 }
 
@@ -70,9 +72,10 @@ void QtCanvas::touched(const QRect& r) {
 }
 
 void QtCanvas::clear() {
-    endPainting();
-    image_.fill(qColor(ground_));
+    // Outside what was drawn since the last clear the image is ground already.
     if (!drawn_.isEmpty()) {
+        QPainter& p = painter(ground_);
+        p.fillRect(drawn_, qColor(ground_));
         pending_ |= drawn_;
         update(pending_);
     }
