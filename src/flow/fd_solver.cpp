@@ -172,22 +172,28 @@ Gauss1Result gauss1(Ui& ui, FdField& f, float relaxation, float tolerance) {
         const int stride = f.stride();
         float* psi = f.psi.data();
 
+        // One column, bottom to top. The value just written below is carried in a register: it
+        // is the next update's lower neighbour, the chain that bounds the speed of a sweep.
+        auto sweepColumn = [&](float* c, const float* w, float* e, int top, bool copyToOutlet) {
+            float below = c[0];
+            for (int l = 1; l <= top; ++l) {
+                const double p = c[l];
+                const double r = p + rb * ((minusA * p + (double(e[l]) + double(w[l])) / ddx2) +
+                                           (double(c[l + 1]) + double(below)) / ddy2);
+                if (!(std::fabs(r) <= FLT_MAX)) throw SolverFault("overflow");
+                below = static_cast<float>(r);
+                c[l] = below;
+                if (copyToOutlet) e[l] = below;
+            }
+        };
         for (int sweep = 1; sweep <= maxSweeps; ++sweep) {
             result.sweeps = sweep;
             for (int k = 1; k <= nx; ++k) {
                 float* c = psi + static_cast<size_t>(k) * stride;
-                const float* w = c - stride;
-                float* e = c + stride;
-                const int top = f.topRow(k);
-                const bool copyToOutlet = k == nx && sweep >= 5;
-                for (int l = 1; l <= top; ++l) {
-                    const double p = c[l];
-                    const double r = p + rb * ((minusA * p + (double(e[l]) + double(w[l])) / ddx2) +
-                                               (double(c[l + 1]) + double(c[l - 1])) / ddy2);
-                    if (!(std::fabs(r) <= FLT_MAX)) throw SolverFault("overflow");
-                    c[l] = static_cast<float>(r);
-                    if (copyToOutlet) e[l] = c[l];
-                }
+                if (k == nx && sweep >= 5)
+                    sweepColumn(c, c - stride, c + stride, f.topRow(k), true);
+                else
+                    sweepColumn(c, c - stride, c + stride, f.topRow(k), false);
             }
             if (sweep % 10 == 0) {
                 float s = 0;
