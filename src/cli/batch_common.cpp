@@ -1,0 +1,80 @@
+#include "cli/batch_common.h"
+
+#include <filesystem>
+#include <vector>
+
+namespace talven::cli {
+
+int kindIndex(const std::string& name) {
+    const char* const names[] = {"bezier", "lagrange", "bspline", "nspline", "tspline"};
+    for (int k = 0; k < 5; ++k)
+        if (name == names[k]) return k;
+    return -1;
+}
+
+bool takeValue(const Args& args, size_t& i, std::string& value) {
+    if (i + 1 >= args.size()) return false;
+    value = args[++i];
+    return true;
+}
+
+bool takeCurveOption(const Args& args, size_t& i, CurveOptions& options, std::string& error,
+                     const std::string& command) {
+    const std::string& a = args[i];
+    if (a != "--kind" && a != "--order" && a != "--tension") return false;
+    std::string v;
+    if (!takeValue(args, i, v)) {
+        error = command + ": " + a + " needs a value";
+        return true;
+    }
+    if (a == "--kind") {
+        options.kind = kindIndex(v);
+        if (options.kind < 0)
+            error = command + ": unknown kind '" + v +
+                    "' (bezier, lagrange, bspline, nspline or tspline)";
+    } else if (a == "--order") {
+        options.hasOrder = true;
+        options.order = v;
+    } else {
+        options.hasTension = true;
+        options.tension = v;
+    }
+    return true;
+}
+
+Session::Session() {
+    wb.start();
+}
+
+void Session::apply(const CurveOptions& options) {
+    if (options.hasOrder) designer.Text1.setText(options.order);
+    if (options.hasTension) designer.Text2.setText(options.tension);
+    if (options.kind >= 0) designer.Check1[options.kind].setChecked(true);
+}
+
+std::string canvasSvg(Designer& designer, const RecordingCanvas& canvas) {
+    const CurveSet& doc = designer.doc();
+    const float l = doc.viewLeft, t = doc.viewTop, r = doc.viewRight, b = doc.viewBottom;
+    std::vector<Primitive> items = {
+        {Primitive::Line, l, t, r, t, 0},
+        {Primitive::Line, r, t, r, b, 0},
+        {Primitive::Line, r, b, l, b, 0},
+        {Primitive::Line, l, b, l, t, 0},
+    };
+    if (designer.line_x0.visible())
+        items.push_back({Primitive::Line, designer.line_x0.x1(), designer.line_x0.y1(),
+                         designer.line_x0.x2(), designer.line_x0.y2(), 8});
+    if (designer.line_y0.visible())
+        items.push_back({Primitive::Line, designer.line_y0.x1(), designer.line_y0.y1(),
+                         designer.line_y0.x2(), designer.line_y0.y2(), 8});
+    items.insert(items.end(), canvas.items.begin(), canvas.items.end());
+    return renderSvg(items, l, t, r, b);
+}
+
+bool parentFolderExists(const std::string& path) {
+    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    std::error_code ec;
+    return parent.empty() || std::filesystem::is_directory(parent, ec);
+}
+
+}  // namespace talven::cli

@@ -1,0 +1,52 @@
+// Pieces the batch commands share: the curve options --kind, --order and --tension, a headless
+// workbench that starts as the program does, the canvas as an SVG picture, and checks on output
+// names.
+#pragma once
+
+#include <string>
+
+#include "cli/cli.h"
+#include "designer/workbench.h"
+#include "platform/headless/recording_canvas.h"
+#include "platform/headless/scripted_ui.h"
+
+namespace talven::cli {
+
+// The curve kind boxes, the B-spline order box and the tension box as the options set them.
+struct CurveOptions {
+    int kind = -1;  // index of the kind box to check (0 Bezier .. 4 T-spline); -1 keeps Bezier
+    bool hasOrder = false, hasTension = false;
+    std::string order, tension;  // typed into the boxes as given
+};
+
+// "bezier", "lagrange", "bspline", "nspline", "tspline" to 0..4; -1 for anything else.
+int kindIndex(const std::string& name);
+
+// When args[i] is --kind, --order or --tension, takes its value (advancing i) and returns true;
+// a missing or unknown value fills error (prefixed with command). False for other arguments.
+bool takeCurveOption(const Args& args, size_t& i, CurveOptions& options, std::string& error,
+                     const std::string& command);
+
+// The value after args[i] (advancing i); false when there is none.
+bool takeValue(const Args& args, size_t& i, std::string& value);
+
+// The whole program without a screen, after start-up, with the curve options applied to the
+// designer's boxes before anything is opened.
+struct Session {
+    RecordingCanvas canvas;
+    ScriptedUi ui;
+    Workbench wb{canvas, ui};
+    Designer& designer = wb.designer;
+
+    Session();
+    void apply(const CurveOptions& options);
+};
+
+// The designer's canvas as an SVG picture of the canvas rectangle: the rectangle's frame in
+// black, the zero axes in grey (while shown), then every primitive drawn since the last clear.
+std::string canvasSvg(Designer& designer, const RecordingCanvas& canvas);
+
+// True when the folder a file name lies in exists (the current folder for a bare name).
+bool parentFolderExists(const std::string& path);
+
+}  // namespace talven::cli
