@@ -49,7 +49,9 @@ Gui::Gui(Ui* externalUi)
     binder.bindControls(d, canvas);
     binder.bindWindow(wb.frame, &window, /*maximised=*/true);
     binder.bindWindow(d, scroll);
-    // The tool dialogs: one line each.
+    // The tool dialogs, separate windows over the frame: one line each.
+    binder.bindDialog(wb.naca);
+    binder.bindDialog(wb.gridDialog);
 
     canvas->onMouseDown = [&d](int button, float x, float y) { d.mouseDown(button, x, y); };
     canvas->onMouseMove = [&d](int button, float x, float y) { d.mouseMove(button, x, y); };

@@ -187,6 +187,8 @@ TEST_F(BinderTest, ModelChangesReachWidgetsWithoutEchoingBack) {
     model.status.setForeColor(12);
     EXPECT_EQ(widget<QLabel>(model.status)->palette().color(QPalette::WindowText),
               QColor(255, 0, 0));
+    model.rect.setWidth(3000);  // the progress bar grows
+    EXPECT_EQ(binder.widgetFor(model.rect)->width(), 200);
     model.push.setEnabled(false);
     EXPECT_FALSE(widget<QPushButton>(model.push)->isEnabled());
     model.check.setVisible(false);

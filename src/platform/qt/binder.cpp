@@ -191,6 +191,10 @@ class SurfaceWidget : public Tracked<QWidget> {
                 p.drawEllipse(QPoint(toPixels(item.x1), toPixels(item.y1)), r, r);
             }
         }
+        // A thin sunken border, as picture boxes have.
+        p.setPen(QPen(palette().color(QPalette::Mid), 0));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
     }
 
   private:
@@ -267,6 +271,7 @@ struct Binder::BoundWindow {
     WindowModel* model;
     QPointer<QWidget> window;
     bool maximised = false;
+    bool placed = false;  // shown at least once
 };
 
 Binder::Binder() = default;
@@ -597,6 +602,14 @@ void Binder::sync(BoundWindow& b) {
     if (w->isWindow() && w->windowTitle() != title) w->setWindowTitle(title);
     if (b.model->visible()) {
         if (w->isHidden()) {
+            // A dialog without a place of its own first appears over the middle of its owner.
+            if (w->isWindow() && !b.placed && !b.maximised && b.model->geometry.left <= 0 &&
+                b.model->geometry.top <= 0 && w->parentWidget()) {
+                QWidget* owner = w->parentWidget()->window();
+                QRect area = owner->frameGeometry();
+                w->move(area.center() - QPoint(w->width() / 2, w->height() / 2));
+            }
+            b.placed = true;
             if (b.maximised) {
                 // Without a window manager "maximised" means nothing: fill the screen then.
                 if (QScreen* screen = w->screen()) w->setGeometry(screen->availableGeometry());
