@@ -299,6 +299,10 @@ TEST(ControlPointFileOpen, DataNameReadsItsControlPointTwin) {
     EXPECT_TRUE(b.ui.messages().empty());
     EXPECT_EQ(b.doc().ctrlCount[1], 3);
     EXPECT_EQ(b.frame.bezFileName, dir.file("twin.dat"));
+    // "Edit Bezier control points" opens the name chosen.
+    b.frame.mnu_edbez.click();
+    ASSERT_EQ(b.ui.editorFiles.size(), 1u);
+    EXPECT_EQ(b.ui.editorFiles[0], dir.file("twin.dat"));
 }
 
 TEST(ControlPointFileOpen, NameWithoutDotIsRetriedOnceWithBez) {

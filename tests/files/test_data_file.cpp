@@ -213,6 +213,8 @@ TEST(DataFileClose, ResetsTheViewOnlyWithoutCurves) {
         EXPECT_FALSE(b.frame.mnu_edt.enabled());
         EXPECT_EQ(b.frame.dataFileName, dir.file("s.dat"));
         EXPECT_EQ(b.canvas.count(Primitive::Line, 12), 0u);
+        b.d.SSCommand1[0].click();  // "Launch NOTEPAD" still opens the last data file
+        EXPECT_EQ(b.ui.editorFiles, std::vector<std::string>{dir.file("s.dat")});
         if (curves) {
             EXPECT_EQ(b.doc().zoom, 20);
             EXPECT_FLOAT_EQ(b.view().originX, 1266);
