@@ -70,6 +70,7 @@ struct ViewMapping {
     float toCanvasX(float wx) const;
     float toCanvasY(float wy) const;
     // Both reset a mappingZoom below 1e-7 to 1 before converting.
+    // All four raise EvaluationError where the result lies beyond single range (an overflow).
     float toWorldX(float cx);
     float toWorldY(float cy);
     void setMappingZoom(float z) { mappingZoom = z; }
@@ -99,6 +100,11 @@ struct EvalOutcome {
 };
 
 // Evaluates curve c (1 or 2) of doc into curveX/curveY from its ctrlCount points.
+// An empty curve evaluates to 101 points at 0; a single point to 101 copies of it (every kind).
+// A B-spline order below 1 (also an empty or non-numeric order text) is read as 1, the box
+// left as it is. The tension counts by its magnitude: 0 stands for 0.1, a magnitude below 1e-3
+// is raised to 1e-3 and one above 100 lowered to 100.
+// Raises EvaluationError on an arithmetic fault; the document then keeps its previous points.
 EvalOutcome evaluateCurve(CurveSet& doc, int curve, const EvalInputs& in);
 
 // Kernel pieces, public for the services and for tests.

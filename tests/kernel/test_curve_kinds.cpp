@@ -195,9 +195,11 @@ TEST(TensionSpline, AgreesWithADenseSolveForEveryTension) {
         const char* text;
         double sigma;
     };
-    // "0" reads as 0.1, above 100 as 100, a negative tension as its magnitude.
-    const Case cases[] = {{"0", 0.1},  {"", 0.1},    {"0.5", 0.5}, {"3", 3},      {"10", 10},
-                          {"-10", 10}, {"100", 100}, {"250", 100}, {"-1e30", 100}};
+    // "0" reads as 0.1, above 100 as 100, a negative tension as its magnitude, a tiny one as
+    // 1e-3 (below which even double precision cancels away the curve's digits).
+    const Case cases[] = {{"0", 0.1},     {"", 0.1},       {"0.5", 0.5},   {"3", 3},
+                          {"10", 10},     {"-10", 10},     {"100", 100},   {"250", 100},
+                          {"-1e30", 100}, {"0.001", 1e-3}, {"1e-9", 1e-3}, {"-0.02", 0.02}};
     for (const Polygon& p : {wave5(), zigzag13(), loop7()}) {
         for (const Case& cs : cases) {
             CurveSet doc = docWith(p);
