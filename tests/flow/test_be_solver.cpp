@@ -198,3 +198,36 @@ TEST_F(BeSolver, ErrorPathsKeepTheValue) {
 
 }  // namespace
 }  // namespace talven::testing
+
+namespace talven::testing {
+namespace {
+
+// A channel symmetric about its middle: the flux through the inlet at each height equals the
+// flux through the outlet at the same height, and the net flux around the boundary vanishes
+// (psi is harmonic), up to the discretisation.
+TEST_F(BeSolver, SymmetricBumpGivesMirroredFluxesAndNoNetFlux) {
+    std::vector<std::pair<float, float>> bump;
+    for (int i = 0; i <= 40; ++i)
+        bump.push_back(
+            {0.5f * i, 5 + 3 * std::sin(3.14159265f * i / 40) * std::sin(3.14159265f * i / 40)});
+    setShape(bump);
+    BeNodes b;
+    float value = -1;
+    solveBE(host(), xs.data(), ys.data(), last(), value, 10, 10, 0, &b);
+    ASSERT_TRUE(ui.shown.empty());
+    EXPECT_GT(value, 0.01);  // the bump turns the flow
+    // Inlet node 10 + i at height t i; outlet node 27 + j at height 5 - t (j - 1): j = 10 - i.
+    for (int i = 1; i <= 8; ++i) EXPECT_NEAR(b.nodeFlux[10 + i], b.nodeFlux[37 - i], 2e-3) << i;
+    double net = 0, total = 0;
+    const int N = b.count();
+    for (int e = 1; e <= N; ++e) {
+        const int a = e, c = e == N ? 1 : e + 1;
+        const double L = std::hypot(b.nodeX[c] - b.nodeX[a], b.nodeY[c] - b.nodeY[a]);
+        net += L * (b.nodeFlux[a] + b.nodeFlux[c]) / 2;
+        total += L * (std::fabs(b.nodeFlux[a]) + std::fabs(b.nodeFlux[c])) / 2;
+    }
+    EXPECT_LT(std::fabs(net), 0.02 * total) << net << " of " << total;
+}
+
+}  // namespace
+}  // namespace talven::testing
