@@ -1,6 +1,7 @@
 // The Qt Ui services that can run without a person: file dialog filters and extensions, and
 // starting programs with the file name as one argument, never through a shell.
 #include <gtest/gtest.h>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -139,6 +140,24 @@ TEST(ProgramStart, CalculatorStartsOrTheUserIsTold) {
     EXPECT_FALSE(ui.startCalculator());
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_NE(ui.boxes[0].find("No calculator"), std::string::npos);
+}
+
+TEST(Pointer, ShapesTheCanvasCursorAndTheHourglassCoversTheWholeProgram) {
+    testing::app();
+    QtUi ui;
+    QWidget canvas;
+    ui.setPointerWidget(&canvas);
+    ui.setPointer(Pointer::Cross);
+    EXPECT_EQ(canvas.cursor().shape(), Qt::CrossCursor);
+    ui.setPointer(Pointer::NoDrop);
+    EXPECT_EQ(canvas.cursor().shape(), Qt::ForbiddenCursor);
+    ui.setPointer(Pointer::Hourglass);
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    ui.setPointer(Pointer::Hourglass);  // twice busy, once restored
+    ui.setPointer(Pointer::Default);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(canvas.cursor().shape(), Qt::ArrowCursor);
 }
 
 }  // namespace
