@@ -10,12 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "cli/batch_common.h"
 #include "cli/cli.h"
 #include "designer/workbench.h"
 #include "files/control_point_file.h"
 #include "grid/grid.h"
-#include "platform/headless/recording_canvas.h"
-#include "platform/headless/scripted_ui.h"
 #include "platform/text_file.h"
 
 namespace {
@@ -35,44 +34,15 @@ bool parseIntervals(const std::string& text, int16_t& value) {
     return true;
 }
 
-int kindIndex(const std::string& name) {
-    const char* names[] = {"bezier", "lagrange", "bspline", "nspline", "tspline"};
-    for (int k = 0; k < 5; ++k)
-        if (name == names[k]) return k;
-    return -1;
-}
-
-// The folder a file name lies in must exist before anything is written.
-bool parentExists(const std::string& path) {
-    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
-    std::error_code ec;
-    return parent.empty() || std::filesystem::is_directory(parent, ec);
-}
-
 std::string joinPath(const std::string& dir, const char* name) {
     if (dir.empty()) return name;
     return (std::filesystem::path(dir) / name).string();
 }
 
-// The canvas as the designer shows it: its frame, the zero axes, then everything drawn.
-std::string canvasSvg(const talven::RecordingCanvas& canvas, const talven::CurveSet& doc,
-                      const talven::ViewMapping& view) {
-    const float l = doc.viewLeft, t = doc.viewTop, r = doc.viewRight, b = doc.viewBottom;
-    std::vector<talven::Primitive> items = {
-        {talven::Primitive::Line, l, t, r, t, 0},
-        {talven::Primitive::Line, r, t, r, b, 0},
-        {talven::Primitive::Line, r, b, l, b, 0},
-        {talven::Primitive::Line, l, b, l, t, 0},
-        {talven::Primitive::Line, view.originX, t, view.originX, b, 8},
-        {talven::Primitive::Line, l, view.originY, r, view.originY, 8},
-    };
-    items.insert(items.end(), canvas.items.begin(), canvas.items.end());
-    return talven::renderSvg(items, l, t, r, b);
-}
-
 int runGrid(const talven::cli::Args& args) {
-    std::string file, outDir, svg, plot3d;
-    int curve = 1, kind = -1;
+    std::string file, outDir, svg, plot3d, error;
+    talven::cli::CurveOptions curveOptions;
+    int curve = 1;
     int16_t nx = 20, ny = 10;
     bool mesh = false;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -87,12 +57,8 @@ int runGrid(const talven::cli::Args& args) {
             if (!value(v)) return fail("grid: --curve needs 1 or 2");
             if (v != "1" && v != "2") return fail("grid: --curve: '" + v + "' is not 1 or 2");
             curve = v[0] - '0';
-        } else if (a == "--kind") {
-            if (!value(v)) return fail("grid: --kind needs a value");
-            kind = kindIndex(v);
-            if (kind < 0)
-                return fail("grid: unknown kind '" + v +
-                            "' (bezier, lagrange, bspline, nspline or tspline)");
+        } else if (talven::cli::takeCurveOption(args, i, curveOptions, error, "grid")) {
+            if (!error.empty()) return fail(error);
         } else if (a == "--nx" || a == "--ny") {
             if (!value(v)) return fail("grid: " + a + " needs a value");
             if (!parseIntervals(v, a == "--nx" ? nx : ny))
@@ -118,19 +84,15 @@ int runGrid(const talven::cli::Args& args) {
     std::error_code ec;
     if (!outDir.empty() && !std::filesystem::is_directory(outDir, ec))
         return fail("grid: --out-dir: '" + outDir + "' is not a folder");
-    if (!svg.empty() && !parentExists(svg))
+    if (!svg.empty() && !talven::cli::parentFolderExists(svg))
         return fail("grid: --svg: the folder of '" + svg + "' does not exist");
-    if (!plot3d.empty() && !parentExists(plot3d))
+    if (!plot3d.empty() && !talven::cli::parentFolderExists(plot3d))
         return fail("grid: --plot3d: the folder of '" + plot3d + "' does not exist");
 
-    talven::RecordingCanvas canvas;
-    talven::ScriptedUi ui;
-    talven::Workbench wb(canvas, ui);
-    wb.start();
-    talven::Designer& d = wb.designer;
-    if (kind >= 0) d.Check1[kind].setChecked(true);
+    talven::cli::Session session;
+    session.apply(curveOptions);
+    talven::Designer& d = session.designer;
 
-    std::string error;
     if (!talven::openControlPointFileForBatch(d, file, &error)) return fail("grid: " + error);
     d.selectCurve(curve);
     const int count = d.doc().ctrlCount[curve];
@@ -140,7 +102,7 @@ int runGrid(const talven::cli::Args& args) {
 
     // The toolbox button takes the copy, "OK" redraws the canvas and generates the grid.
     d.SSCommand9.click();
-    talven::GridDialog& dlg = wb.gridDialog;
+    talven::GridDialog& dlg = session.wb.gridDialog;
     talven::GridSettings settings;
     settings.nx = nx;
     settings.ny = ny;
@@ -157,7 +119,7 @@ int runGrid(const talven::cli::Args& args) {
     };
     std::vector<Output> outputs = {{joinPath(outDir, talven::kGridDatName), out.datText},
                                    {joinPath(outDir, talven::kGridGinName), out.ginText}};
-    if (!svg.empty()) outputs.push_back({svg, canvasSvg(canvas, d.doc(), d.view())});
+    if (!svg.empty()) outputs.push_back({svg, talven::cli::canvasSvg(d, session.canvas)});
     if (!plot3d.empty()) outputs.push_back({plot3d, talven::plot3dText(out.grid, d.view())});
     for (const Output& o : outputs)
         if (!talven::saveFile(o.path, o.text, &error)) return fail("grid: " + error);
@@ -174,8 +136,9 @@ int runGrid(const talven::cli::Args& args) {
 
 const talven::cli::Registration reg{
     {"grid",
-     "grid FILE.bez [--curve 1|2] [--kind bezier|lagrange|bspline|nspline|tspline] [--nx N] "
-     "[--ny N] [--mesh] [--out-dir DIR] [--svg OUT.svg] [--plot3d OUT.p3d]",
+     "grid FILE.bez [--curve 1|2] [--kind bezier|lagrange|bspline|nspline|tspline] "
+     "[--order TEXT] [--tension TEXT] [--nx N] [--ny N] [--mesh] [--out-dir DIR] "
+     "[--svg OUT.svg] [--plot3d OUT.p3d]",
      runGrid}};
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 #include "platform/number_text.h"
 #include "platform/text_file.h"
@@ -376,30 +377,36 @@ GridOutcome makeGrid(const float* X, const float* Y, int16_t n, const GridSettin
                     std::to_string(kMaxGridIntervals) + " intervals in each direction.";
         return out;
     }
+    // Everything that can fail is done before anything is drawn or written: the net (the
+    // chord-length form divides by a zero chord), the patch, and the world coordinates of the
+    // files (a point too far out for the mapping).
+    std::string datText, ginText;
     try {
         out.net = buildControlNet(X, Y, n, yAxis, bezier);
+        out.grid = evaluatePatch(out.net, settings.nx, settings.ny);
+        if (!gridIsFinite(out.grid)) {
+            out.error = "The grid has points that are not finite numbers.";
+            return out;
+        }
+        datText = gridDatText(out.grid, view);
+        if (settings.writeGin) ginText = gridGinText(out.grid, view);
     } catch (const EvaluationError& e) {
         out.error = e.what();
-        return out;
-    }
-    out.grid = evaluatePatch(out.net, settings.nx, settings.ny);
-    if (!gridIsFinite(out.grid)) {
-        out.error = "The grid has points that are not finite numbers.";
         return out;
     }
 
     if (settings.mesh) drawControlNet(canvas, out.net);
     if (!settings.writeFiles) {
-        out.datText = gridDatText(out.grid, view);
-    } else if (!writeGridDat(out.grid, view, settings.dir, &out.error)) {
+        out.datText = std::move(datText);
+    } else if (!saveFile(joinPath(settings.dir, kGridDatName), datText, &out.error)) {
         out.fileError = true;
         return out;
     }
     if (settings.drawGrid) drawGrid(canvas, out.grid);
     if (settings.writeGin) {
         if (!settings.writeFiles) {
-            out.ginText = gridGinText(out.grid, view);
-        } else if (!writeGridGin(out.grid, view, settings.dir, &out.error)) {
+            out.ginText = std::move(ginText);
+        } else if (!saveFile(joinPath(settings.dir, kGridGinName), ginText, &out.error)) {
             out.fileError = true;
             return out;
         }

@@ -165,6 +165,19 @@ TEST_F(GridDialogTest, EvaluationErrorIsReportedWithoutFiles) {
     EXPECT_FALSE(exists(kGridDatName));
 }
 
+// Points the view cannot express in world units never reach a file.
+TEST_F(GridDialogTest, WorldOverflowIsReportedWithoutFiles) {
+    const float X[] = {0, 1.5e33f, 3e33f}, Y[] = {0, -1000, 0};
+    dlg.setGridSource(X, Y, 2);
+    host.mapping.setMappingZoom(1e-7f);
+    dlg.Command1[0].click();
+    ASSERT_EQ(host.scripted.shown.size(), 1u);
+    EXPECT_EQ(host.scripted.shown[0].text, "Error in sub : makeGrid");
+    EXPECT_EQ(gridLines(), 0u);
+    EXPECT_FALSE(exists(kGridDatName));
+    EXPECT_FALSE(exists(kGridGinName));
+}
+
 TEST_F(GridDialogTest, UnwritableFolderIsReportedAndStopsTheOutput) {
     arch();
     dlg.startFromToolbox();
