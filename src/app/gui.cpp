@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QMenuBar>
 
+#include "platform/qt/icons.h"
 #include "platform/qt/twips.h"
 
 namespace talven::app {
@@ -12,11 +13,15 @@ void prepareApplication(QApplication& app) {
     app.setStyle(QStringLiteral("Fusion"));
     QFont font(QStringLiteral("Sans Serif"));
     font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(11);
+    font.setPixelSize(10);
     // A narrow face where there is one: the captions were laid out for a narrow system font.
     font.setStretch(QFont::SemiCondensed);
     app.setFont(font);
     app.setApplicationName(QStringLiteral("TALVEN"));
+    // The program icon: a control polygon with its points.
+    QIcon icon;
+    for (int side : {16, 32, 48}) icon.addPixmap(qt::toolPixmap("showpoints", side));
+    app.setWindowIcon(icon);
 }
 
 void FrameWindow::closeEvent(QCloseEvent* event) {

@@ -17,7 +17,7 @@ class QApplication;
 
 namespace talven::app {
 
-// Style and font the twips layout was made for (a sans serif of 11 pixels).
+// Style and font the twips layout was made for (a narrow sans serif of 10 pixels).
 void prepareApplication(QApplication& app);
 
 // The main frame: closing it by its close box ends the program without asking.
