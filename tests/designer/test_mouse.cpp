@@ -1,4 +1,6 @@
 // Mouse editing in the five modes, the pointer read-out and the key that ends the program.
+#include <cmath>
+
 #include "designer_fixture.h"
 
 namespace talven::test {
@@ -276,6 +278,39 @@ TEST_F(DesignerTest, TheLetterQEndsTheProgramWithoutAsking) {
     d.keyPress('q');
     EXPECT_TRUE(ui.quitRequested);
     EXPECT_TRUE(ui.shown.empty());
+}
+
+}  // namespace
+}  // namespace talven::test
+
+namespace talven::test {
+namespace {
+
+// A fault inside the evaluation (here an overflow from points a tool put far off the canvas)
+// is reported by the delete and insert commands, naming them; the points changed stay changed.
+TEST_F(DesignerTest, EvaluationFaultsAreReportedByDeleteAndInsert) {
+    addPoints({{0, 0}, {10, 10}, {20, 0}, {30, 10}, {40, 0}});
+    // Lagrange weights exceed 1 between the nodes: the sum overflows the single range.
+    d.Check1[1].setChecked(true);
+    d.doc().ctrlX[0][1] = 3e38f;
+    d.doc().ctrlX[1][1] = 3e38f;
+
+    d.chk_remove.setChecked(true);
+    click(40, 0);
+    EXPECT_EQ(d.doc().ctrlCount[1], 4);
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].text, "Error in sub : remove");
+    EXPECT_EQ(ui.shown[0].title, "Error");
+    EXPECT_EQ(ui.shown[0].style, 48);
+
+    d.Chk_insert.setChecked(true);
+    click(25, 5);  // inside the box of a leg
+    EXPECT_EQ(d.doc().ctrlCount[1], 5);
+    ASSERT_EQ(ui.shown.size(), 2u);
+    EXPECT_EQ(ui.shown[1].text, "Error in sub : insert");
+    EXPECT_EQ(ui.shown[1].style, 48);
+    for (int i = 0; i <= 100; ++i) ASSERT_TRUE(std::isfinite(d.doc().curveX[i][1]));
+    EXPECT_EQ(d.doc().tableUpdating, 0);
 }
 
 }  // namespace
