@@ -1,8 +1,11 @@
 // The designer's Qt canvas: drawing in twips lands on the right pixels of a persistent image, and
-// mouse input comes back in twips.
+// mouse input comes back in twips; the key preview of the designer window.
 #include <gtest/gtest.h>
+#include <QLineEdit>
+#include <string>
 #include <vector>
 
+#include "platform/qt/key_preview.h"
 #include "platform/qt/qt_canvas.h"
 #include "qt/qt_test_support.h"
 
@@ -94,6 +97,25 @@ TEST_F(CanvasTest, MouseEventsArriveInTwipsWithTheButtonState) {
         EXPECT_FLOAT_EQ(calls[i].x, expected[i].x) << i;
         EXPECT_FLOAT_EQ(calls[i].y, expected[i].y) << i;
     }
+}
+
+TEST(KeyPreview, EveryKeyInTheWindowIsSeenOnceAndFirst) {
+    app();
+    QWidget window;
+    auto* root = new QWidget(&window);
+    auto* child = new QWidget(root);  // ignores keys: they travel up to root and window
+    auto* edit = new QLineEdit(root);
+    QWidget outside;
+    std::string seen;
+    KeyPreview preview(root, [&](char c) {
+        seen += c;
+        return c == 'q';
+    });
+    type(child, QStringLiteral("ab"));
+    type(edit, QStringLiteral("cq"));
+    type(&outside, QStringLiteral("x"));
+    EXPECT_EQ(seen, "abcq");
+    EXPECT_EQ(edit->text(), "c");  // the swallowed "q" never reached the box
 }
 
 }  // namespace

@@ -298,6 +298,7 @@ void Binder::bindControls(WindowModel& model, QWidget* container) {
         BoundControl& b = *controls_[i];
         Control* c = b.control;
         QWidget* parent = container;
+        // Line shapes are placed in window coordinates, whatever holds them.
         if (c->kind() != ControlKind::LineShape && c->parent) {
             auto it = byControl_.find(c->parent);
             if (it != byControl_.end() && it->second->widget) {

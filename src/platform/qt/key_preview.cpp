@@ -22,11 +22,14 @@ bool KeyPreview::eventFilter(QObject* watched, QEvent* event) {
     if (!widget || (widget != root_ && !root_->isAncestorOf(widget) &&
                     !(widget == root_->window() && !widget->focusWidget())))
         return false;
-    // A key that the focus widget ignores travels up to its parents as the same event; it was
-    // previewed once already.
-    if (event == lastEvent_ && lastReceiver_ && widget->isAncestorOf(lastReceiver_)) return false;
+    // A key that the focus widget ignores travels up to its parents as the same event, one
+    // parent at a time; it was previewed once already. (A new key may reuse the address of the
+    // last one, so the address alone does not tell.)
+    const bool passedUp =
+        event == lastEvent_ && lastReceiver_ && widget == lastReceiver_->parentWidget();
     lastEvent_ = event;
     lastReceiver_ = widget;
+    if (passedUp) return false;
     const QString text = static_cast<QKeyEvent*>(event)->text();
     if (text.size() != 1 || text[0].unicode() > 0xff) return false;
     return onKey_(static_cast<char>(text[0].unicode()));

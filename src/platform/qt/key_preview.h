@@ -21,7 +21,7 @@ class KeyPreview : public QObject {
   private:
     QPointer<QWidget> root_;
     std::function<bool(char)> onKey_;
-    const QEvent* lastEvent_ = nullptr;  // the key being passed up from child to parent
+    const QEvent* lastEvent_ = nullptr;  // the key last seen, and where
     QPointer<QWidget> lastReceiver_;
 };
 
