@@ -110,5 +110,20 @@ TEST_F(GuiTest, MenuAndToolboxStatesFollowTheModels) {
     EXPECT_FALSE(static_cast<QCheckBox*>(w(d->chk_add))->isChecked());
 }
 
+TEST_F(GuiTest, ToolDialogsAreSeparateWindowsThatCloseIntoHiding) {
+    QWidget* naca = gui.binder.windowFor(gui.wb.naca);
+    ASSERT_NE(naca, nullptr);
+    EXPECT_TRUE(naca->isWindow());
+    EXPECT_FALSE(naca->isVisible());
+    click(w(d->SSCommand7));  // "Draw NACA airfoil section"
+    EXPECT_TRUE(gui.wb.naca.visible());
+    EXPECT_TRUE(naca->isVisible());
+    EXPECT_EQ(gui.binder.widgetFor(gui.wb.naca.Picture)->window(), naca);
+    naca->close();
+    EXPECT_FALSE(gui.wb.naca.visible());
+    EXPECT_FALSE(naca->isVisible());
+    ASSERT_NE(gui.binder.windowFor(gui.wb.gridDialog), nullptr);
+}
+
 }  // namespace
 }  // namespace talven::app
