@@ -3,9 +3,11 @@
 namespace talven {
 
 GridDialog::GridDialog(DesignerHost& host) : WindowModel("Form4", "Grid generation"), host_(host) {
+    // The window measures 2568 x 3516 twips with its border and title bar; the controls keep
+    // within the client area that leaves.
     geometry = {0, 0, 2568, 3516};
 
-    Frame1.geometry = {120, 120, 2295, 2535};
+    Frame1.geometry = {120, 120, 2295, 2385};
     add(Frame1);
     std::vector<OptionButton*> group;
     for (int k = 0; k < 4; ++k) {
@@ -20,20 +22,20 @@ GridDialog::GridDialog(DesignerHost& host) : WindowModel("Form4", "Grid generati
     Option1[1].setForeColor(1);  // blue caption: the one method that runs
 
     Check1.parent = &Frame1;
-    Check1.geometry = {180, 1620, 2010, 255};
+    Check1.geometry = {180, 1560, 2010, 255};
     add(Check1);
     Text1.parent = &Frame1;
-    Text1.geometry = {180, 2040, 735, 330};
+    Text1.geometry = {180, 1920, 735, 330};
     add(Text1);
     Label1.parent = &Frame1;
-    Label1.geometry = {1035, 2085, 225, 255};
+    Label1.geometry = {1035, 1965, 225, 255};
     add(Label1);
     Text2.parent = &Frame1;
-    Text2.geometry = {1380, 2040, 735, 330};
+    Text2.geometry = {1380, 1920, 735, 330};
     add(Text2);
 
-    Command1[0].geometry = {120, 2760, 1095, 375};
-    Command1[1].geometry = {1320, 2760, 1095, 375};
+    Command1[0].geometry = {120, 2595, 1095, 375};
+    Command1[1].geometry = {1320, 2595, 1095, 375};
     for (int k = 0; k < 2; ++k) {
         Command1[k].onClick = [this, k] { Command1_Click(k); };
         add(Command1[k]);
