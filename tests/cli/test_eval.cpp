@@ -1,72 +1,35 @@
 // talven-cli eval: the 101 evaluated points in world units, the order note, and the refusals.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "cli/cli_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct EvalRun {
-    int status = -1;
-    std::string out, err;
-};
+using talven::clitest::CliRun;
 
 struct Point {
     double x, y;
 };
 
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // Runs talven-cli eval ARGS... directly (no shell), output captured in temporary files.
-EvalRun eval(const std::vector<std::string>& args) {
-    // TALVEN_CLI names the program; without it, the one built beside this test.
-    const char* env = std::getenv("TALVEN_CLI");
-    const std::string cli =
-        env && *env ? std::string(env)
-                    : (fs::read_symlink("/proc/self/exe").parent_path() / "talven-cli").string();
-    EvalRun r;
+CliRun eval(const std::vector<std::string>& args) {
+    const fs::path cli = talven::clitest::cliProgram();
     EXPECT_TRUE(fs::exists(cli)) << cli;
     const fs::path dir =
         fs::temp_directory_path() / ("talven_eval_cli_" + std::to_string(::getpid()));
     fs::create_directories(dir);
-    std::vector<std::string> all{cli, "eval"};
+    std::vector<std::string> all{"eval"};
     all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 1, (dir / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    posix_spawn_file_actions_addopen(&fa, 2, (dir / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, cli.c_str(), &fa, nullptr, argv.data(), environ) == 0) {
-        int st = 0;
-        waitpid(pid, &st, 0);
-        r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    }
-    posix_spawn_file_actions_destroy(&fa);
-    r.out = slurp(dir / "out");
-    r.err = slurp(dir / "err");
+    const CliRun r = talven::clitest::runProgram(cli, all, dir / "out", dir / "err");
     fs::remove_all(dir);
     return r;
 }
@@ -78,7 +41,7 @@ std::vector<std::string> lines(const std::string& text) {
     return r;
 }
 
-std::vector<Point> points(const EvalRun& r) {
+std::vector<Point> points(const CliRun& r) {
     std::vector<Point> p;
     for (const std::string& l : lines(r.out)) {
         std::istringstream in(l);
@@ -93,7 +56,7 @@ std::vector<Point> points(const EvalRun& r) {
 }  // namespace
 
 TEST(EvalCli, DefaultsToTheBezierCurveInWorldUnits) {
-    const EvalRun r = eval({"0,0", "10,20", "20,0"});
+    const CliRun r = eval({"0,0", "10,20", "20,0"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     const auto l = lines(r.out);
@@ -123,7 +86,7 @@ TEST(EvalCli, KindsOrderAndTension) {
     const std::vector<std::string> pts = {"-40,-30", "-10,60", "30,-50", "60,20"};
     std::vector<std::string> args = {"--kind", "bspline", "--order", "9"};
     args.insert(args.end(), pts.begin(), pts.end());
-    const EvalRun bs = eval(args);
+    const CliRun bs = eval(args);
     ASSERT_EQ(bs.status, 0) << bs.err;
     EXPECT_EQ(bs.err, "order: 4\n");
     const auto bez = points(eval(pts));
@@ -168,7 +131,7 @@ TEST(EvalCli, RefusesBadInputWithOneLineAndStatusTwo) {
     for (const auto& args : bad) {
         std::string shown;
         for (const auto& a : args) shown += "'" + a + "' ";
-        const EvalRun r = eval(args);
+        const CliRun r = eval(args);
         EXPECT_EQ(r.status, 2) << shown;
         EXPECT_EQ(r.out, "") << shown;
         EXPECT_EQ(lines(r.err).size(), 1u) << shown << r.err;

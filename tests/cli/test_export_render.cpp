@@ -1,47 +1,24 @@
 // talven-cli export and render: the data file equals what the designer's "Save Bezier curves as
 // data file" writes after opening the same control point file; the SVG holds the canvas as the
 // redraw paints it; bad arguments or input give one line on stderr, status 2 and no file.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "cli/cli_support.h"
 #include "designer/workbench.h"
 #include "platform/headless/recording_canvas.h"
 #include "platform/headless/scripted_ui.h"
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
-
-struct CliResult {
-    int status = -1;
-    std::string out, err;
-};
-
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-size_t countOf(const std::string& text, const std::string& what) {
-    size_t n = 0;
-    for (size_t pos = text.find(what); pos != std::string::npos; pos = text.find(what, pos + 1))
-        ++n;
-    return n;
-}
+using talven::clitest::CliRun;
+using talven::clitest::countOf;
+using talven::clitest::slurp;
 
 // Curve 1 a straight line from (0, 0) to (10, 0), curve 2 from (0, 2) to (10, 2).
 const char* kLines =
@@ -52,52 +29,15 @@ const char* kExample =
     "Controlpoints\r\n 1 \r\n 1             3\r\n 0  0  0\r\n 1  2.5  1\r\n 2  5 -1\r\n"
     " 2             2\r\n 0  0  2\r\n 1  5  2\r\n";
 
-class ExportRenderCli : public ::testing::Test {
+class ExportRenderCli : public talven::clitest::CliTest {
   protected:
+    ExportRenderCli() : CliTest("export", false) {}
+
     void SetUp() override {
-        const char* cli = std::getenv("TALVEN_CLI");
-        cli_ = cli && *cli ? fs::path(cli)
-                           : fs::read_symlink("/proc/self/exe").parent_path() / "talven-cli";
-        ASSERT_TRUE(fs::exists(cli_)) << cli_;
-        dir_ = fs::temp_directory_path() /
-               ("talven_export_cli_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        CliTest::SetUp();
+        if (HasFatalFailure()) return;
         std::ofstream(dir_ / "lines.bez", std::ios::binary) << kLines;
         std::ofstream(dir_ / "example.bez", std::ios::binary) << kExample;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    std::string path(const std::string& name) const { return (dir_ / name).string(); }
-
-    // Runs talven-cli with the arguments as they stand (no shell).
-    CliResult cli(const std::vector<std::string>& args) {
-        std::vector<std::string> all{cli_.string()};
-        all.insert(all.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (auto& a : all) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        const std::string outFile = path("stdout.txt"), errFile = path("stderr.txt");
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
-        posix_spawn_file_actions_addopen(&fa, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        posix_spawn_file_actions_addopen(&fa, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        pid_t pid = 0;
-        CliResult r;
-        if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ) == 0) {
-            int st = 0;
-            waitpid(pid, &st, 0);
-            r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-        }
-        posix_spawn_file_actions_destroy(&fa);
-        r.out = slurp(outFile);
-        r.err = slurp(errFile);
-        fs::remove(outFile);
-        fs::remove(errFile);
-        return r;
     }
 
     // What the designer writes with "Save Bezier curves as data file" after opening bez with
@@ -117,8 +57,6 @@ class ExportRenderCli : public ::testing::Test {
         wb.designer.SSCommand14[3].click();
         return slurp(path("designer.dat"));
     }
-
-    fs::path cli_, dir_;
 };
 
 TEST_F(ExportRenderCli, ExportWritesTheCurvesAsTheDesignerDoes) {
@@ -138,7 +76,7 @@ TEST_F(ExportRenderCli, ExportWritesTheCurvesAsTheDesignerDoes) {
         std::vector<std::string> args{"export", path(c.bez), "--out", path("cli.dat")};
         args.insert(args.end(), c.options.begin(), c.options.end());
         const std::string expected = designerExport(path(c.bez), c.kind, c.order, c.scale);
-        const CliResult r = cli(args);
+        const CliRun r = cli(args);
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.err, "");
         ASSERT_FALSE(expected.empty());
@@ -148,7 +86,7 @@ TEST_F(ExportRenderCli, ExportWritesTheCurvesAsTheDesignerDoes) {
 }
 
 TEST_F(ExportRenderCli, ExportOfStraightLinesByHand) {
-    const CliResult r = cli({"export", path("lines.bez"), "--scale", "2", "--out", path("l.dat")});
+    const CliRun r = cli({"export", path("lines.bez"), "--scale", "2", "--out", path("l.dat")});
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string text = slurp(path("l.dat"));
     EXPECT_EQ(text.substr(0, 12), " 0 0.0 0.0\r\n");
@@ -159,7 +97,7 @@ TEST_F(ExportRenderCli, ExportOfStraightLinesByHand) {
 
 TEST_F(ExportRenderCli, RenderPaintsFrameAxesPolygonsDataAndCurvesInOrder) {
     std::ofstream(dir_ / "d.dat", std::ios::binary) << "0 0 0\n1 150 100\n2 150 0\n";
-    const CliResult r =
+    const CliRun r =
         cli({"render", path("example.bez"), "--data", path("d.dat"), "--out", path("pic.svg")});
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string svg = slurp(path("pic.svg"));
@@ -216,7 +154,7 @@ TEST_F(ExportRenderCli, RefusalsGiveOneLineStatusTwoAndNoFile) {
     for (const auto& args : cases) {
         std::string shown;
         for (const auto& a : args) shown += a + " ";
-        const CliResult r = cli(args);
+        const CliRun r = cli(args);
         EXPECT_EQ(r.status, 2) << shown;
         EXPECT_EQ(countOf(r.err, "\n"), 1u) << shown << r.err;
         EXPECT_EQ(r.err.rfind("talven-cli: ", 0), 0u) << shown << r.err;
@@ -227,7 +165,7 @@ TEST_F(ExportRenderCli, RefusalsGiveOneLineStatusTwoAndNoFile) {
 
 TEST_F(ExportRenderCli, ExportedFileIsADataFileTheRendererReads) {
     ASSERT_EQ(cli({"export", path("example.bez"), "--out", path("shape.dat")}).status, 0);
-    const CliResult r = cli(
+    const CliRun r = cli(
         {"render", path("example.bez"), "--data", path("shape.dat"), "--out", path("both.svg")});
     ASSERT_EQ(r.status, 0) << r.err;
     // 202 points give 201 plot legs.

@@ -1,49 +1,27 @@
 // talven-cli flow: the value of each problem for a curve of a control point file, the outputs
 // of a display evaluation (flow.txt as the solver writes it, the field CSV, the SVG), and the
 // refusals (one line on stderr, status 2, no file).
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "cli/cli_support.h"
 #include "designer/workbench.h"
 #include "files/control_point_file.h"
 #include "flow/fd_solver.h"
 #include "platform/headless/recording_canvas.h"
 #include "platform/headless/scripted_ui.h"
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
-
-struct CliRun {
-    int status = -1;
-    std::string out, err;
-};
-
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-size_t countOf(const std::string& text, const std::string& what) {
-    size_t n = 0;
-    for (size_t pos = text.find(what); pos != std::string::npos; pos = text.find(what, pos + 1))
-        ++n;
-    return n;
-}
+using talven::clitest::CliRun;
+using talven::clitest::countOf;
+using talven::clitest::slurp;
 
 // Curve 1: a bump (0, 5), (10, 8), (20, 5); curve 2: the straight line at height 5.
 const char* kChannel =
@@ -58,64 +36,26 @@ const char* kOneCurve =
     "Controlpoints\r\n 1 \r\n 1             3\r\n 0  0  5\r\n 1  10  8\r\n"
     " 2  20  5\r\n";
 
-class FlowCli : public ::testing::Test {
+class FlowCli : public talven::clitest::CliTest {
   protected:
+    FlowCli() : CliTest("flow", true) {}
+
     void SetUp() override {
-        old_ = fs::current_path();
-        const char* cli = std::getenv("TALVEN_CLI");
-        cli_ = cli && *cli ? fs::path(cli)
-                           : fs::read_symlink("/proc/self/exe").parent_path() / "talven-cli";
-        ASSERT_TRUE(fs::exists(cli_)) << cli_;
-        dir_ = fs::temp_directory_path() /
-               ("talven_flow_cli_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        fs::current_path(dir_);
+        CliTest::SetUp();
+        if (HasFatalFailure()) return;
         std::ofstream(dir_ / "channel.bez", std::ios::binary) << kChannel;
         std::ofstream(dir_ / "low.bez", std::ios::binary) << kLow;
         std::ofstream(dir_ / "one.bez", std::ios::binary) << kOneCurve;
     }
-    void TearDown() override {
-        fs::current_path(old_);
-        if (!dir_.empty()) fs::remove_all(dir_);
-    }
 
     // Runs talven-cli flow ARGS... directly (no shell) in the test's folder.
-    CliRun flow(const std::vector<std::string>& args) {
-        std::vector<std::string> all{cli_.string(), "flow"};
-        all.insert(all.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (auto& a : all) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
-        posix_spawn_file_actions_addopen(&fa, 1, (dir_ / ".out").c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&fa, 2, (dir_ / ".err").c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        pid_t pid = 0;
-        CliRun r;
-        if (posix_spawn(&pid, cli_.c_str(), &fa, nullptr, argv.data(), environ) == 0) {
-            int st = 0;
-            waitpid(pid, &st, 0);
-            r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-        }
-        posix_spawn_file_actions_destroy(&fa);
-        r.out = slurp(dir_ / ".out");
-        r.err = slurp(dir_ / ".err");
-        fs::remove(dir_ / ".out");
-        fs::remove(dir_ / ".err");
-        return r;
-    }
+    CliRun flow(const std::vector<std::string>& args) { return cli("flow", args); }
 
     static double valueOf(const CliRun& r) {
         EXPECT_EQ(r.out.rfind("value ", 0), 0u) << r.out;
         EXPECT_EQ(countOf(r.out, "\n"), 1u) << r.out;
         return std::strtod(r.out.c_str() + 6, nullptr);
     }
-
-    fs::path old_, dir_, cli_;
 };
 
 TEST_F(FlowCli, ValuesOfTheFourProblems) {

@@ -1,11 +1,7 @@
 // talven-cli grid: the grid files exactly as the dialog's "OK" writes them, the output folder,
 // the SVG and Plot3D outputs, the quality line, and the refusals (one line on stderr, status 2,
 // no file).
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -14,90 +10,37 @@
 #include <string>
 #include <vector>
 
+#include "cli/cli_support.h"
 #include "designer/workbench.h"
 #include "files/control_point_file.h"
 #include "grid/grid.h"
 #include "platform/headless/recording_canvas.h"
 #include "platform/headless/scripted_ui.h"
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
-
-struct CliRun {
-    int status = -1;
-    std::string out, err;
-};
-
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-size_t countOf(const std::string& text, const std::string& what) {
-    size_t n = 0;
-    for (size_t pos = text.find(what); pos != std::string::npos; pos = text.find(what, pos + 1))
-        ++n;
-    return n;
-}
+using talven::clitest::CliRun;
+using talven::clitest::countOf;
+using talven::clitest::slurp;
 
 // Arch of five points on curve 1 (world x -60..60), a three-point curve 2.
 const char* kArch =
     "Controlpoints\r\n 1 \r\n 1             5\r\n 0 -60  20\r\n 1 -30  45\r\n 2  0  50\r\n"
     " 3  30  35\r\n 4  60  25\r\n 2             3\r\n 0 -20  10\r\n 1  0  30\r\n 2  40  15\r\n";
 
-class GridCli : public ::testing::Test {
+class GridCli : public talven::clitest::CliTest {
   protected:
+    GridCli() : CliTest("grid", true) {}
+
     void SetUp() override {
-        old_ = fs::current_path();
-        const char* cli = std::getenv("TALVEN_CLI");
-        cli_ = cli && *cli ? fs::path(cli)
-                           : fs::read_symlink("/proc/self/exe").parent_path() / "talven-cli";
-        ASSERT_TRUE(fs::exists(cli_)) << cli_;
-        dir_ = fs::temp_directory_path() /
-               ("talven_grid_cli_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        fs::current_path(dir_);
+        CliTest::SetUp();
+        if (HasFatalFailure()) return;
         std::ofstream(dir_ / "arch.bez", std::ios::binary) << kArch;
-    }
-    void TearDown() override {
-        fs::current_path(old_);
-        if (!dir_.empty()) fs::remove_all(dir_);
     }
 
     // Runs talven-cli grid ARGS... directly (no shell) in the test's folder.
-    CliRun grid(const std::vector<std::string>& args) {
-        std::vector<std::string> all{cli_.string(), "grid"};
-        all.insert(all.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (auto& a : all) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
-        posix_spawn_file_actions_addopen(&fa, 1, (dir_ / ".out").c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&fa, 2, (dir_ / ".err").c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        pid_t pid = 0;
-        CliRun r;
-        if (posix_spawn(&pid, cli_.c_str(), &fa, nullptr, argv.data(), environ) == 0) {
-            int st = 0;
-            waitpid(pid, &st, 0);
-            r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-        }
-        posix_spawn_file_actions_destroy(&fa);
-        r.out = slurp(dir_ / ".out");
-        r.err = slurp(dir_ / ".err");
-        fs::remove(dir_ / ".out");
-        fs::remove(dir_ / ".err");
-        return r;
-    }
+    CliRun grid(const std::vector<std::string>& args) { return cli("grid", args); }
 
     // The two files as the dialog writes them in the program: open the file, select the
     // curve, press the toolbox button, set the size and press "OK".
@@ -124,8 +67,6 @@ class GridCli : public ::testing::Test {
     bool noGridFiles() const {
         return !fs::exists(dir_ / "mingrd1.dat") && !fs::exists(dir_ / "talven.gin");
     }
-
-    fs::path old_, dir_, cli_;
 };
 
 TEST_F(GridCli, DefaultGridAsTheDialogWritesIt) {

@@ -1,84 +1,27 @@
 // talven-cli naca: results on stdout, the section file as "Save" writes it, the coordinate list,
 // and the refusals (one line on stderr, status 2, no file).
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "cli/cli_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct CliRun {
-    int status = -1;
-    std::string out, err;
-};
+using talven::clitest::CliRun;
+using talven::clitest::slurp;
 
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-class NacaCli : public ::testing::Test {
+class NacaCli : public talven::clitest::CliTest {
   protected:
-    void SetUp() override {
-        old_ = fs::current_path();
-        // TALVEN_CLI names the program; without it, the one built beside this test.
-        const char* cli = std::getenv("TALVEN_CLI");
-        cli_ = cli && *cli ? fs::path(cli)
-                           : fs::read_symlink("/proc/self/exe").parent_path() / "talven-cli";
-        ASSERT_TRUE(fs::exists(cli_)) << cli_;
-        dir_ = fs::temp_directory_path() /
-               ("talven_naca_cli_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        fs::current_path(dir_);
-    }
-    void TearDown() override {
-        fs::current_path(old_);
-        if (!dir_.empty()) fs::remove_all(dir_);
-    }
+    NacaCli() : CliTest("naca", true) {}
 
     // Runs talven-cli naca ARGS... directly (no shell) in the test's folder.
-    CliRun naca(const std::vector<std::string>& args) {
-        std::vector<std::string> all{cli_.string(), "naca"};
-        all.insert(all.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (auto& a : all) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
-        posix_spawn_file_actions_addopen(&fa, 1, (dir_ / ".out").c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&fa, 2, (dir_ / ".err").c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        pid_t pid = 0;
-        CliRun r;
-        if (posix_spawn(&pid, cli_.c_str(), &fa, nullptr, argv.data(), environ) == 0) {
-            int st = 0;
-            waitpid(pid, &st, 0);
-            r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-        }
-        posix_spawn_file_actions_destroy(&fa);
-        r.out = slurp(dir_ / ".out");
-        r.err = slurp(dir_ / ".err");
-        fs::remove(dir_ / ".out");
-        fs::remove(dir_ / ".err");
-        return r;
-    }
+    CliRun naca(const std::vector<std::string>& args) { return cli("naca", args); }
 
     std::vector<std::string> files() const {
         std::vector<std::string> names;
@@ -96,8 +39,6 @@ class NacaCli : public ::testing::Test {
         EXPECT_EQ(pos, text.size()) << "last line not ended";
         return r;
     }
-
-    fs::path cli_, old_, dir_;
 };
 
 TEST_F(NacaCli, DefaultsGiveTheDialogsResultsAndTheSectionFile) {
