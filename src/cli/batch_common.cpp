@@ -1,5 +1,7 @@
 #include "cli/batch_common.h"
 
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <vector>
 
@@ -15,6 +17,40 @@ int kindIndex(const std::string& name) {
 bool takeValue(const Args& args, size_t& i, std::string& value) {
     if (i + 1 >= args.size()) return false;
     value = args[++i];
+    return true;
+}
+
+bool takeCurveNumber(const Args& args, size_t& i, int& curve, std::string& error,
+                     const std::string& command) {
+    if (args[i] != "--curve") return false;
+    std::string v;
+    if (!takeValue(args, i, v))
+        error = command + ": --curve needs 1 or 2";
+    else if (v != "1" && v != "2")
+        error = command + ": --curve: '" + v + "' is not 1 or 2";
+    else
+        curve = v[0] - '0';
+    return true;
+}
+
+bool parseSingle(const std::string& text, float& value) {
+    if (text.empty() || text.find_first_of(" \t\n") != std::string::npos) return false;
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    if (end != text.c_str() + text.size() || !std::isfinite(v)) return false;
+    value = static_cast<float>(v);
+    return std::isfinite(value);
+}
+
+bool parseWhole(const std::string& text, int lo, int hi, int& value) {
+    if (text.empty() || text.size() > 6) return false;
+    int v = 0;
+    for (char ch : text) {
+        if (ch < '0' || ch > '9') return false;
+        v = v * 10 + (ch - '0');
+    }
+    if (v < lo || v > hi) return false;
+    value = v;
     return true;
 }
 

@@ -30,6 +30,17 @@ bool takeCurveOption(const Args& args, size_t& i, CurveOptions& options, std::st
 // The value after args[i] (advancing i); false when there is none.
 bool takeValue(const Args& args, size_t& i, std::string& value);
 
+// When args[i] is --curve, takes its value, 1 or 2 (advancing i), and returns true; a missing or
+// other value fills error (prefixed with command). False for other arguments.
+bool takeCurveNumber(const Args& args, size_t& i, int& curve, std::string& error,
+                     const std::string& command);
+
+// A whole argument as a finite single; false for anything else ("12abc", "", "1e39").
+bool parseSingle(const std::string& text, float& value);
+
+// An argument of at most six decimal digits as a whole number from lo to hi.
+bool parseWhole(const std::string& text, int lo, int hi, int& value);
+
 // The whole program without a screen, after start-up, with the curve options applied to the
 // designer's boxes before anything is opened.
 struct Session {

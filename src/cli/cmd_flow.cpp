@@ -9,12 +9,11 @@
 // follows, as in the drivers. --field writes every node of the finite-difference grid as CSV.
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "cli/batch_common.h"
 #include "cli/cli.h"
 #include "designer/workbench.h"
 #include "files/control_point_file.h"
@@ -27,37 +26,12 @@
 namespace {
 
 using talven::cli::fail;
+using talven::cli::parseSingle;
+using talven::cli::parseWhole;
+using talven::cli::takeValue;
 
 // The settings dialog keeps the grid at about this many nodes.
 constexpr int kGridCap = 800;
-
-bool parseWhole(const std::string& text, int lo, int hi, int& value) {
-    if (text.empty() || text.size() > 6) return false;
-    int v = 0;
-    for (char ch : text) {
-        if (ch < '0' || ch > '9') return false;
-        v = v * 10 + (ch - '0');
-    }
-    if (v < lo || v > hi) return false;
-    value = v;
-    return true;
-}
-
-// A whole argument as a finite single.
-bool parseSingle(const std::string& text, float& value) {
-    if (text.empty() || text.find_first_of(" \t\n") != std::string::npos) return false;
-    char* end = nullptr;
-    const double v = std::strtod(text.c_str(), &end);
-    if (end != text.c_str() + text.size() || !std::isfinite(v)) return false;
-    value = static_cast<float>(v);
-    return std::isfinite(value);
-}
-
-bool parentExists(const std::string& path) {
-    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
-    std::error_code ec;
-    return parent.empty() || std::filesystem::is_directory(parent, ec);
-}
 
 std::string number(double v) {
     char text[32];
@@ -95,25 +69,18 @@ std::string fieldCsv(const talven::FdField& f, talven::ViewMapping& view) {
 }
 
 int runFlow(const talven::cli::Args& args) {
-    std::string file, fieldPath, svgPath;
+    std::string file, fieldPath, svgPath, error;
     int curve = 1, nx = 10, ny = 10, pins = 0;
     float outlet = 0, relaxation = 1.2f;
     bool controlPoints = false, flowTxt = false;
     talven::ProblemKind problem = talven::ProblemKind::FiniteDifference;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        auto value = [&](std::string& v) {
-            if (i + 1 >= args.size()) return false;
-            v = args[++i];
-            return true;
-        };
         std::string v;
-        if (a == "--curve") {
-            if (!value(v)) return fail("flow: --curve needs 1 or 2");
-            if (v != "1" && v != "2") return fail("flow: --curve: '" + v + "' is not 1 or 2");
-            curve = v[0] - '0';
+        if (talven::cli::takeCurveNumber(args, i, curve, error, "flow")) {
+            if (!error.empty()) return fail(error);
         } else if (a == "--solver") {
-            if (!value(v)) return fail("flow: --solver needs fd, be, test1 or test2");
+            if (!takeValue(args, i, v)) return fail("flow: --solver needs fd, be, test1 or test2");
             if (v == "fd")
                 problem = talven::ProblemKind::FiniteDifference;
             else if (v == "be")
@@ -125,7 +92,7 @@ int runFlow(const talven::cli::Args& args) {
             else
                 return fail("flow: unknown solver '" + v + "' (fd, be, test1 or test2)");
         } else if (a == "--grid") {
-            if (!value(v)) return fail("flow: --grid needs NXxNY");
+            if (!takeValue(args, i, v)) return fail("flow: --grid needs NXxNY");
             const size_t x = v.find('x');
             if (x == std::string::npos || !parseWhole(v.substr(0, x), 2, kGridCap, nx) ||
                 !parseWhole(v.substr(x + 1), 2, kGridCap, ny))
@@ -140,12 +107,14 @@ int runFlow(const talven::cli::Args& args) {
                             number(std::nearbyint(ny * double(f))));
             }
         } else if (a == "--outlet") {
-            if (!value(v) || !parseSingle(v, outlet)) return fail("flow: --outlet needs a number");
+            if (!takeValue(args, i, v) || !parseSingle(v, outlet))
+                return fail("flow: --outlet needs a number");
         } else if (a == "--relaxation") {
-            if (!value(v) || !parseSingle(v, relaxation) || relaxation < 1 || relaxation > 1.9f)
+            if (!takeValue(args, i, v) || !parseSingle(v, relaxation) || relaxation < 1 ||
+                relaxation > 1.9f)
                 return fail("flow: --relaxation needs a number from 1 to 1.9");
         } else if (a == "--pins") {
-            if (!value(v) || !parseWhole(v, 0, talven::kMaxPoints, pins))
+            if (!takeValue(args, i, v) || !parseWhole(v, 0, talven::kMaxPoints, pins))
                 return fail("flow: --pins needs a whole number from 0 to " +
                             std::to_string(talven::kMaxPoints));
         } else if (a == "--control-points") {
@@ -153,10 +122,11 @@ int runFlow(const talven::cli::Args& args) {
         } else if (a == "--flow-txt") {
             flowTxt = true;
         } else if (a == "--field") {
-            if (!value(fieldPath) || fieldPath.empty())
+            if (!takeValue(args, i, fieldPath) || fieldPath.empty())
                 return fail("flow: --field needs a file name");
         } else if (a == "--svg") {
-            if (!value(svgPath) || svgPath.empty()) return fail("flow: --svg needs a file name");
+            if (!takeValue(args, i, svgPath) || svgPath.empty())
+                return fail("flow: --svg needs a file name");
         } else if (a.size() > 1 && a[0] == '-') {
             return fail("flow: unknown option '" + a + "'");
         } else if (file.empty()) {
@@ -168,19 +138,15 @@ int runFlow(const talven::cli::Args& args) {
     if (file.empty()) return fail("flow: no control point file given");
     if (!fieldPath.empty() && problem != talven::ProblemKind::FiniteDifference)
         return fail("flow: --field needs the finite-difference solver (--solver fd)");
-    if (!fieldPath.empty() && !parentExists(fieldPath))
+    if (!fieldPath.empty() && !talven::cli::parentFolderExists(fieldPath))
         return fail("flow: --field: the folder of '" + fieldPath + "' does not exist");
-    if (!svgPath.empty() && !parentExists(svgPath))
+    if (!svgPath.empty() && !talven::cli::parentFolderExists(svgPath))
         return fail("flow: --svg: the folder of '" + svgPath + "' does not exist");
 
-    talven::RecordingCanvas canvas;
-    talven::ScriptedUi ui;
-    talven::Workbench wb(canvas, ui);
-    wb.start();
-    talven::Designer& d = wb.designer;
-    std::string error;
+    talven::cli::Session session;
+    talven::Designer& d = session.designer;
     if (!talven::openControlPointFileForBatch(d, file, &error)) return fail("flow: " + error);
-    ui.shown.clear();
+    session.ui.shown.clear();
 
     const talven::CurveSet& doc = d.doc();
     const int count = doc.ctrlCount[curve];
@@ -229,7 +195,7 @@ int runFlow(const talven::cli::Args& args) {
                                   relaxation, rowSpacing);
         }
     }
-    if (!ui.shown.empty()) return fail("flow: " + ui.shown.front().text);
+    if (!session.ui.shown.empty()) return fail("flow: " + session.ui.shown.front().text);
 
     struct Output {
         std::string path, text;
@@ -245,7 +211,7 @@ int runFlow(const talven::cli::Args& args) {
                          "grid\n";
     }
     if (!fieldPath.empty()) outputs.push_back({fieldPath, fieldCsv(field, d.view())});
-    if (!svgPath.empty()) outputs.push_back({svgPath, canvasSvg(canvas, doc, d.view())});
+    if (!svgPath.empty()) outputs.push_back({svgPath, canvasSvg(session.canvas, doc, d.view())});
     for (const Output& o : outputs)
         if (!talven::saveFile(o.path, o.text, &error)) return fail("flow: " + error);
 

@@ -20,16 +20,13 @@
 namespace {
 
 using talven::cli::fail;
+using talven::cli::takeValue;
 
 // A whole argument as a number of grid intervals, 1..kMaxGridIntervals.
 bool parseIntervals(const std::string& text, int16_t& value) {
-    if (text.empty() || text.size() > 5) return false;
     int v = 0;
-    for (char ch : text) {
-        if (ch < '0' || ch > '9') return false;
-        v = v * 10 + (ch - '0');
-    }
-    if (v < 1 || v > talven::kMaxGridIntervals) return false;
+    if (text.size() > 5 || !talven::cli::parseWhole(text, 1, talven::kMaxGridIntervals, v))
+        return false;
     value = static_cast<int16_t>(v);
     return true;
 }
@@ -47,31 +44,27 @@ int runGrid(const talven::cli::Args& args) {
     bool mesh = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        auto value = [&](std::string& v) {
-            if (i + 1 >= args.size()) return false;
-            v = args[++i];
-            return true;
-        };
         std::string v;
-        if (a == "--curve") {
-            if (!value(v)) return fail("grid: --curve needs 1 or 2");
-            if (v != "1" && v != "2") return fail("grid: --curve: '" + v + "' is not 1 or 2");
-            curve = v[0] - '0';
+        if (talven::cli::takeCurveNumber(args, i, curve, error, "grid")) {
+            if (!error.empty()) return fail(error);
         } else if (talven::cli::takeCurveOption(args, i, curveOptions, error, "grid")) {
             if (!error.empty()) return fail(error);
         } else if (a == "--nx" || a == "--ny") {
-            if (!value(v)) return fail("grid: " + a + " needs a value");
+            if (!takeValue(args, i, v)) return fail("grid: " + a + " needs a value");
             if (!parseIntervals(v, a == "--nx" ? nx : ny))
                 return fail("grid: " + a + ": '" + v + "' is not a whole number from 1 to " +
                             std::to_string(talven::kMaxGridIntervals));
         } else if (a == "--mesh") {
             mesh = true;
         } else if (a == "--out-dir") {
-            if (!value(outDir) || outDir.empty()) return fail("grid: --out-dir needs a folder");
+            if (!takeValue(args, i, outDir) || outDir.empty())
+                return fail("grid: --out-dir needs a folder");
         } else if (a == "--svg") {
-            if (!value(svg) || svg.empty()) return fail("grid: --svg needs a file name");
+            if (!takeValue(args, i, svg) || svg.empty())
+                return fail("grid: --svg needs a file name");
         } else if (a == "--plot3d") {
-            if (!value(plot3d) || plot3d.empty()) return fail("grid: --plot3d needs a file name");
+            if (!takeValue(args, i, plot3d) || plot3d.empty())
+                return fail("grid: --plot3d needs a file name");
         } else if (a.size() > 1 && a[0] == '-') {
             return fail("grid: unknown option '" + a + "'");
         } else if (file.empty()) {

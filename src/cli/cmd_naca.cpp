@@ -3,10 +3,10 @@
 // writes after "Draw" at the start-up view; --selig writes the chord-fraction coordinate list
 // for airfoil analysis tools instead.
 #include <cmath>
-#include <cstdlib>
 #include <iostream>
 #include <string>
 
+#include "cli/batch_common.h"
 #include "cli/cli.h"
 #include "naca/naca_section.h"
 #include "platform/text_file.h"
@@ -14,16 +14,8 @@
 namespace {
 
 using talven::cli::fail;
-
-// A whole argument as a finite single; false for anything else ("12abc", "", "1e39").
-bool parseSingle(const std::string& text, float& value) {
-    if (text.empty() || text.find_first_of(" \t\n") != std::string::npos) return false;
-    char* end = nullptr;
-    const double v = std::strtod(text.c_str(), &end);
-    if (end != text.c_str() + text.size() || !std::isfinite(v)) return false;
-    value = static_cast<float>(v);
-    return std::isfinite(value);
-}
+using talven::cli::parseSingle;
+using talven::cli::takeValue;
 
 int runNaca(const talven::cli::Args& args) {
     std::string code, out;
@@ -31,24 +23,19 @@ int runNaca(const talven::cli::Args& args) {
     float chord = 100, leX = 0, leY = 0;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        auto value = [&](std::string& v) {
-            if (i + 1 >= args.size()) return false;
-            v = args[++i];
-            return true;
-        };
         std::string v;
         if (a == "--chord") {
-            if (!value(v)) return fail("--chord needs a value");
+            if (!takeValue(args, i, v)) return fail("--chord needs a value");
             if (!parseSingle(v, chord) || !(chord > 0))
                 return fail("--chord: '" + v + "' is not a positive number");
         } else if (a == "--le") {
-            if (!value(v)) return fail("--le needs a value X,Y");
+            if (!takeValue(args, i, v)) return fail("--le needs a value X,Y");
             const size_t comma = v.find(',');
             if (comma == std::string::npos || !parseSingle(v.substr(0, comma), leX) ||
                 !parseSingle(v.substr(comma + 1), leY))
                 return fail("--le: '" + v + "' is not a pair of numbers X,Y");
         } else if (a == "--out") {
-            if (!value(out) || out.empty()) return fail("--out needs a file name");
+            if (!takeValue(args, i, out) || out.empty()) return fail("--out needs a file name");
         } else if (a == "--selig") {
             selig = true;
         } else if (!a.empty() && a[0] == '-') {
