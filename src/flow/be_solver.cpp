@@ -4,19 +4,14 @@
 #include <cmath>
 #include <new>
 
+#include "flow/solver_arith.h"
+
 namespace talven {
 
 namespace {
 
-float single(double v) {
-    if (!(std::fabs(v) <= FLT_MAX)) throw SolverFault("overflow");
-    return static_cast<float>(v);
-}
-
-double quotient(double num, double den) {
-    if (den == 0) throw SolverFault("division by zero");
-    return num / den;
-}
+using solver_arith::quotient;
+using solver_arith::single;
 
 float ln(float v) {
     if (!(v > 0)) throw SolverFault("logarithm of zero");

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <new>
 
+#include "flow/solver_arith.h"
 #include "platform/number_text.h"
 #include "platform/text_file.h"
 
@@ -11,17 +12,8 @@ namespace talven {
 
 namespace {
 
-// A double result stored as a single; an overflow (or a value that is not a number) is a fault,
-// as it was for the original run time.
-float single(double v) {
-    if (!(std::fabs(v) <= FLT_MAX)) throw SolverFault("overflow");
-    return static_cast<float>(v);
-}
-
-double quotient(double num, double den) {
-    if (den == 0) throw SolverFault("division by zero");
-    return num / den;
-}
+using solver_arith::quotient;
+using solver_arith::single;
 
 // Larger grids would only exhaust the memory and the patience; the settings dialog keeps the
 // grid near 800 nodes.
