@@ -33,6 +33,20 @@ bool takeCurveNumber(const Args& args, size_t& i, int& curve, std::string& error
     return true;
 }
 
+bool takeInputFile(const std::string& arg, std::string& file, std::string& error,
+                   const std::string& command) {
+    if (arg.size() > 1 && arg[0] == '-') {
+        error = command + ": unknown option '" + arg + "'";
+        return false;
+    }
+    if (!file.empty()) {
+        error = command + ": more than one file given ('" + file + "', '" + arg + "')";
+        return false;
+    }
+    file = arg;
+    return true;
+}
+
 bool parseSingle(const std::string& text, float& value) {
     if (text.empty() || text.find_first_of(" \t\n") != std::string::npos) return false;
     char* end = nullptr;

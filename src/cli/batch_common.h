@@ -35,6 +35,12 @@ bool takeValue(const Args& args, size_t& i, std::string& value);
 bool takeCurveNumber(const Args& args, size_t& i, int& curve, std::string& error,
                      const std::string& command);
 
+// Takes a plain argument as the one input file and returns true; an option it reaches (a word
+// starting with '-', other than "-" itself) or a second file fills error (prefixed with command)
+// and returns false.
+bool takeInputFile(const std::string& arg, std::string& file, std::string& error,
+                   const std::string& command);
+
 // A whole argument as a finite single; false for anything else ("12abc", "", "1e39").
 bool parseSingle(const std::string& text, float& value);
 

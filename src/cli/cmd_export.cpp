@@ -29,12 +29,8 @@ int runExport(const talven::cli::Args& args) {
         } else if (a == "--out") {
             if (!talven::cli::takeValue(args, i, out) || out.empty())
                 return fail("export: --out needs a file name");
-        } else if (a.size() > 1 && a[0] == '-') {
-            return fail("export: unknown option '" + a + "'");
-        } else if (file.empty()) {
-            file = a;
-        } else {
-            return fail("export: more than one file given ('" + file + "', '" + a + "')");
+        } else if (!talven::cli::takeInputFile(a, file, error, "export")) {
+            return fail(error);
         }
     }
     if (file.empty()) return fail("export: no control point file given");

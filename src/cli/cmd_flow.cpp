@@ -127,12 +127,8 @@ int runFlow(const talven::cli::Args& args) {
         } else if (a == "--svg") {
             if (!takeValue(args, i, svgPath) || svgPath.empty())
                 return fail("flow: --svg needs a file name");
-        } else if (a.size() > 1 && a[0] == '-') {
-            return fail("flow: unknown option '" + a + "'");
-        } else if (file.empty()) {
-            file = a;
-        } else {
-            return fail("flow: more than one file given ('" + file + "', '" + a + "')");
+        } else if (!talven::cli::takeInputFile(a, file, error, "flow")) {
+            return fail(error);
         }
     }
     if (file.empty()) return fail("flow: no control point file given");

@@ -65,12 +65,8 @@ int runGrid(const talven::cli::Args& args) {
         } else if (a == "--plot3d") {
             if (!takeValue(args, i, plot3d) || plot3d.empty())
                 return fail("grid: --plot3d needs a file name");
-        } else if (a.size() > 1 && a[0] == '-') {
-            return fail("grid: unknown option '" + a + "'");
-        } else if (file.empty()) {
-            file = a;
-        } else {
-            return fail("grid: more than one file given ('" + file + "', '" + a + "')");
+        } else if (!talven::cli::takeInputFile(a, file, error, "grid")) {
+            return fail(error);
         }
     }
     if (file.empty()) return fail("grid: no control point file given");

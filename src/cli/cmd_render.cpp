@@ -29,12 +29,8 @@ int runRender(const talven::cli::Args& args) {
         } else if (a == "--out") {
             if (!talven::cli::takeValue(args, i, out) || out.empty())
                 return fail("render: --out needs a file name");
-        } else if (a.size() > 1 && a[0] == '-') {
-            return fail("render: unknown option '" + a + "'");
-        } else if (file.empty()) {
-            file = a;
-        } else {
-            return fail("render: more than one file given ('" + file + "', '" + a + "')");
+        } else if (!talven::cli::takeInputFile(a, file, error, "render")) {
+            return fail(error);
         }
     }
     if (file.empty()) return fail("render: no control point file given");
