@@ -56,6 +56,12 @@ class RecordingQtUi : public QtUi {
     }
 };
 
+// Scratch folders in the working folder (the build folder under CTest): /tmp may forbid running
+// programs.
+QString scratchTemplate() {
+    return QDir::current().filePath(QStringLiteral("qtui-XXXXXX"));
+}
+
 // Writes an executable script that records each argument it gets on a line of its own.
 QString fakeProgram(const QTemporaryDir& dir, const QString& name) {
     QString path = dir.filePath(name);
@@ -81,7 +87,7 @@ QStringList waitForArgs(const QString& file) {
 
 TEST(ProgramStart, TheFileNameReachesTheOpenerAsOneArgument) {
     testing::app();
-    QTemporaryDir dir;
+    QTemporaryDir dir(scratchTemplate());
     ASSERT_TRUE(dir.isValid());
     fakeProgram(dir, QStringLiteral("opener"));
     RecordingQtUi ui;
@@ -97,7 +103,7 @@ TEST(ProgramStart, TheFileNameReachesTheOpenerAsOneArgument) {
 
 TEST(ProgramStart, RelativeNamesAreMadeFullSoTheyAreNeverReadAsOptions) {
     testing::app();
-    QTemporaryDir dir;
+    QTemporaryDir dir(scratchTemplate());
     fakeProgram(dir, QStringLiteral("opener"));
     RecordingQtUi ui;
     ui.searchPath = {dir.path()};
@@ -109,7 +115,7 @@ TEST(ProgramStart, RelativeNamesAreMadeFullSoTheyAreNeverReadAsOptions) {
 
 TEST(ProgramStart, FallsBackToATextEditorThenTellsWhenThereIsNone) {
     testing::app();
-    QTemporaryDir dir;
+    QTemporaryDir dir(scratchTemplate());
     fakeProgram(dir, QStringLiteral("myeditor"));
     RecordingQtUi ui;
     ui.searchPath = {dir.path()};
@@ -127,7 +133,7 @@ TEST(ProgramStart, FallsBackToATextEditorThenTellsWhenThereIsNone) {
 
 TEST(ProgramStart, CalculatorStartsOrTheUserIsTold) {
     testing::app();
-    QTemporaryDir dir;
+    QTemporaryDir dir(scratchTemplate());
     fakeProgram(dir, QStringLiteral("calc2"));
     RecordingQtUi ui;
     ui.searchPath = {dir.path()};
