@@ -50,9 +50,10 @@ NacaDialog::NacaDialog(DesignerHost& host) : WindowModel("Form6", kTitle), host_
     place(Text1, &Frame1, 2220, 240, 1140, 315);
     place(Label2, &Frame1, 120, 700, 2040, 285);
     place(Text2, &Frame1, 2220, 640, 1140, 315);
-    place(Label3, &Frame1, 120, 1100, 1500, 285);
-    place(Text3[0], &Frame1, 1620, 1040, 840, 315);
-    place(Text3[1], &Frame1, 2520, 1040, 840, 315);
+    // The leading-edge caption takes its own row; its two boxes sit under it.
+    place(Label3, &Frame1, 120, 1000, 3240, 240);
+    place(Text3[0], &Frame1, 1620, 1240, 840, 300);
+    place(Text3[1], &Frame1, 2520, 1240, 840, 300);
     place(Label4[0], &Frame1, 120, 1560, 2040, 285);
     place(Label6, &Frame1, 2220, 1560, 1140, 285);
     place(Label5, &Frame1, 120, 1900, 2040, 285);
