@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds TALVEN twice, normally and with AddressSanitizer + UndefinedBehaviorSanitizer,
-# and runs the whole test suite in both builds.
+# Builds TALVEN twice, normally and with AddressSanitizer + UndefinedBehaviorSanitizer, and runs
+# the whole test suite in both builds; between them, runs the file readers' fuzz targets briefly
+# where clang with libFuzzer is installed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
@@ -9,6 +10,9 @@ jobs=$(nproc)
 echo "== normal build"
 scripts/build.sh build
 (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs")
+
+echo "== fuzz targets of the file readers (clang, libFuzzer)"
+scripts/fuzz.sh 20
 
 echo "== sanitizer build (ASan + UBSan)"
 scripts/build.sh build-asan -DTALVEN_SANITIZE=ON -DTALVEN_BENCH=OFF
