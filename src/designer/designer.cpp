@@ -381,23 +381,7 @@ void Designer::mouseMove(int button, float x, float y) {
                                formatPattern(view_.toWorldY(y), "###0.0##"));
             if (chk_drag.checked()) {
                 if (doc_.dragArmed < 0) {
-                    bool armed = false;
-                    for (int i = 1; i <= 2 && !armed; ++i) {
-                        for (int j = 0; j < doc_.ctrlCount[i]; ++j) {
-                            if (std::fabs(x - doc_.ctrlX[j][i]) < kDragDistance &&
-                                std::fabs(y - doc_.ctrlY[j][i]) < kDragDistance) {
-                                ui_.setPointer(Pointer::SizeAll);
-                                if (left) {
-                                    doc_.dragArmed = 1;
-                                    doc_.hitCurve = static_cast<int16_t>(i);
-                                    doc_.hitPoint = static_cast<int16_t>(j);
-                                    selectCurve(i);
-                                    armed = true;
-                                    break;
-                                }
-                            }
-                        }
-                    }
+                    armNearPoint(x, y, kDragDistance, Pointer::SizeAll, left);
                 } else {
                     const int c = doc_.hitCurve, p = doc_.hitPoint;
                     doc_.ctrlX[p][c] = x;
@@ -449,23 +433,7 @@ void Designer::mouseMove(int button, float x, float y) {
             }
             if (Chk_move.checked()) {
                 if (doc_.dragArmed < 0) {
-                    bool armed = false;
-                    for (int i = 1; i <= 2 && !armed; ++i) {
-                        for (int j = 0; j < doc_.ctrlCount[i]; ++j) {
-                            if (std::fabs(x - doc_.ctrlX[j][i]) < kNearDistance &&
-                                std::fabs(y - doc_.ctrlY[j][i]) < kNearDistance) {
-                                ui_.setPointer(Pointer::Arrow);
-                                if (left) {
-                                    doc_.dragArmed = 1;
-                                    doc_.hitCurve = static_cast<int16_t>(i);
-                                    doc_.hitPoint = static_cast<int16_t>(j);
-                                    selectCurve(i);
-                                    armed = true;
-                                    break;
-                                }
-                            }
-                        }
-                    }
+                    armNearPoint(x, y, kNearDistance, Pointer::Arrow, left);
                 } else {
                     const int c = doc_.hitCurve;
                     const float px = doc_.ctrlX[doc_.hitPoint][c];
@@ -488,6 +456,26 @@ void Designer::mouseMove(int button, float x, float y) {
         // An evaluation fault ends the movement; the points moved so far stay.
     }
     doc_.tableUpdating = 0;
+}
+
+// Drag and Move: every point within `distance` of the pointer shows `shape`; with the left button
+// down the first such point (curve 1 before curve 2) is held and its curve selected.
+void Designer::armNearPoint(float x, float y, float distance, Pointer shape, bool left) {
+    for (int i = 1; i <= 2; ++i) {
+        for (int j = 0; j < doc_.ctrlCount[i]; ++j) {
+            if (std::fabs(x - doc_.ctrlX[j][i]) < distance &&
+                std::fabs(y - doc_.ctrlY[j][i]) < distance) {
+                ui_.setPointer(shape);
+                if (left) {
+                    doc_.dragArmed = 1;
+                    doc_.hitCurve = static_cast<int16_t>(i);
+                    doc_.hitPoint = static_cast<int16_t>(j);
+                    selectCurve(i);
+                    return;
+                }
+            }
+        }
+    }
 }
 
 void Designer::mouseDown(int, float x, float y) {

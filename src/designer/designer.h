@@ -199,6 +199,7 @@ class Designer : public WindowModel, public DesignerHost {
     void initialise();
     void showRow(int row, bool visible);
     void writeRow(int row, float cx, float cy);
+    void armNearPoint(float x, float y, float distance, Pointer shape, bool left);
     // "Curve 1"/"Curve 2" background colours while "Colored check" is on.
     void colourCurveButtons(int index);
     CheckBox* modeBox(int i);
