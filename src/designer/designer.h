@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "designer/designer_host.h"
+#include "host/designer_host.h"
 #include "designer/frame.h"
 #include "kernel/curve_document.h"
 #include "platform/canvas.h"

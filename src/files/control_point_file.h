@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <string>
 
-#include "designer/designer_host.h"
+#include "host/designer_host.h"
 #include "kernel/curve_document.h"
 
 namespace talven {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "designer/designer_host.h"
+#include "host/designer_host.h"
 #include "kernel/curve_document.h"
 
 namespace talven {

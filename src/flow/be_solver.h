@@ -10,7 +10,7 @@
 
 #include <vector>
 
-#include "designer/designer_host.h"
+#include "host/designer_host.h"
 #include "flow/flow_settings.h"
 #include "platform/ui.h"
 

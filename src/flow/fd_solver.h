@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "designer/designer_host.h"
+#include "host/designer_host.h"
 #include "flow/flow_settings.h"
 #include "platform/canvas.h"
 #include "platform/ui.h"

@@ -3,7 +3,7 @@
 // potential-flow solver, or one of the two geometric test problems - and returns one number.
 #pragma once
 
-#include "designer/designer_host.h"
+#include "host/designer_host.h"
 #include "flow/flow_settings.h"
 
 namespace talven {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "designer/designer_host.h"
+#include "host/designer_host.h"
 #include "grid/grid.h"
 #include "platform/controls.h"
 

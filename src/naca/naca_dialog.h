@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "designer/designer_host.h"
+#include "host/designer_host.h"
 #include "naca/naca_section.h"
 #include "platform/controls.h"
 

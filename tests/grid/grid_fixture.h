@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include "designer/designer_host.h"
+#include "host/designer_host.h"
 #include "platform/headless/recording_canvas.h"
 #include "platform/headless/scripted_ui.h"
 
