@@ -20,6 +20,8 @@ Designer::Designer(Canvas& canvas, Ui& ui, MainFrame* frame)
     layout();
     connect();
     initialise();
+    syncTyped();
+    history_.onChanged = [this] { historyChanged(); };
 }
 
 Designer::~Designer() = default;
@@ -185,15 +187,35 @@ void Designer::layout() {
 void Designer::connect() {
     for (int i = 0; i < 2; ++i) Option1[i].onClick = [this, i] { selectCurveByIndex(i); };
     for (int i = 0; i < 5; ++i) {
-        Check1[i].onClick = [this, i] { kindClick(i); };
+        Check1[i].onClick = [this, i] {
+            kindClick(i);
+            typedKinds_[i] = Check1[i].checked();
+        };
         CheckBox* box = modeBox(i);
         box->onClick = [this, box] { modeClick(*box); };
     }
+    // Typing the order or the tension is a step of its own; keystrokes in one box merge.
+    Text1.onChange = [this] {
+        beginStep("Change order", "order");
+        endStep();
+        typedOrder_ = Text1.text();
+    };
+    Text2.onChange = [this] {
+        beginStep("Change tension", "tension");
+        endStep();
+        typedTension_ = Text2.text();
+    };
     Text1.onDoubleClick = [this] { applyOrderOrTension(); };
     Text2.onDoubleClick = [this] { applyOrderOrTension(); };
     for (int r = 0; r < 26; ++r) {
-        xct[r].onChange = [this, r] { cellChange(r, true); };
-        yct[r].onChange = [this, r] { cellChange(r, false); };
+        xct[r].onChange = [this, r] {
+            cellChange(r, true);
+            typedX_[r] = xct[r].text();
+        };
+        yct[r].onChange = [this, r] {
+            cellChange(r, false);
+            typedY_[r] = yct[r].text();
+        };
     }
     for (auto& l : Label7) l.onChange = [this] { countLabelChange(); };
 

@@ -13,8 +13,9 @@
 #include <memory>
 #include <string>
 
-#include "host/designer_host.h"
 #include "designer/frame.h"
+#include "designer/undo_history.h"
+#include "host/designer_host.h"
 #include "kernel/curve_document.h"
 #include "platform/canvas.h"
 #include "platform/controls.h"
@@ -189,6 +190,69 @@ class Designer : public WindowModel, public DesignerHost {
     void setDataPlotPainter(std::function<void()> painter) override;
     void setAirfoilPainter(std::function<void()> painter) override;
 
+    // ---- Undo history ----
+    // What a step may change, kept whole before and after each step.
+    struct DocumentState {
+        float ctrlX[kMaxPoints][kCurveCount + 1] = {};
+        float ctrlY[kMaxPoints][kCurveCount + 1] = {};
+        float curveX[kSegments + 1][kCurveCount + 1] = {};
+        float curveY[kSegments + 1][kCurveCount + 1] = {};
+        float binomialTable[kMaxPoints][kCurveCount + 1] = {};
+        int16_t ctrlCount[kCurveCount + 1] = {};
+        int16_t curvesDrawn = 0;
+        int16_t activeCurve = 1;  // restored, but choosing a curve is no step of its own
+        float zoom = 1, originX = 0, originY = 0, mappingZoom = 1;
+        std::array<bool, 5> kinds{};
+        std::string orderText, tensionText;
+        std::array<std::string, 26> xText, yText;
+        std::array<bool, 26> rowShown{};
+        std::array<std::string, 2> countText;
+        bool saveEnabled = false, saveCurvesEnabled = false;
+
+        // Bit for bit the same document (the active curve aside).
+        bool sameDocument(const DocumentState& other) const;
+        bool sameView(const DocumentState& other) const;
+    };
+    // One undo step over a handler's run (beginStep .. endStep).
+    class Step {
+      public:
+        Step(Designer& d, const std::string& name, const std::string& mergeKey = "") : d_(d) {
+            d_.beginStep(name, mergeKey);
+        }
+        ~Step() { d_.endStep(); }
+        Step(const Step&) = delete;
+        Step& operator=(const Step&) = delete;
+
+      private:
+        Designer& d_;
+    };
+    UndoHistory& history() { return history_; }
+    const UndoHistory& history() const { return history_; }
+    // "Undo"/"Redo" of the Edit menu (Ctrl+Z; Ctrl+Shift+Z and Ctrl+Y).
+    void undo();
+    void redo();
+    void beginStep(const std::string& name) override;
+    // A step that merges with the step before it when both have this name and key (the
+    // keystrokes in one cell, the moves of one drag).
+    void beginStep(const std::string& name, const std::string& mergeKey);
+    void endStep() override;
+    void documentSaved(const std::string& fileName) override;
+    void refreshPointTable() override;
+    // The document differs from the file last opened or saved (or, without one, from the empty
+    // start document).
+    bool documentModified() const;
+    // The document now; with typedBefore, the text boxes and kind boxes as they were before the
+    // input being handled (their handlers run after the new text or state is in place).
+    DocumentState captureState(bool typedBefore = false) const;
+    // Puts the document back to `state`; `other` is the state on the other side of the step.
+    void restoreState(const DocumentState& state, const DocumentState& other);
+    // Told the file name whenever a control point file was opened or saved.
+    std::function<void(const std::string&)> onFileKept;
+    // Run just before the program ends by "q" or "E&xit".
+    std::function<void()> beforeQuit;
+    // The frame's caption from the file name and the modified state.
+    void updateCaption();
+
     MainFrame& frame() { return *frame_; }
     // The table row of point i of curve c.
     static int rowOf(int curve, int point) { return point + 13 * (curve - 1); }
@@ -205,6 +269,8 @@ class Designer : public WindowModel, public DesignerHost {
     CheckBox* modeBox(int i);
     MenuItem& commandItem(Command command) const;
     MenuItem& viewItem(ViewSwitch which) const;
+    void historyChanged();
+    DocumentState captureViewOnly() const;
 
     Canvas& canvas_;
     Ui& ui_;
@@ -215,6 +281,19 @@ class Designer : public WindowModel, public DesignerHost {
     DataShape data_;
     std::function<void()> dataPlotPainter_;
     std::function<void()> airfoilPainter_;
+
+    UndoHistory history_{200};
+    int stepDepth_ = 0;
+    int restoring_ = 0;
+    std::string stepName_, stepMergeKey_;
+    DocumentState stepBefore_;
+    int dragSession_ = 0;
+    // The typed controls as they were when their last change handler finished.
+    void syncTyped();
+    std::array<bool, 5> typedKinds_{};
+    std::string typedOrder_, typedTension_;
+    std::array<std::string, 26> typedX_,
+        typedY_;  // moves of one drag, from press to release, merge into one step
 };
 
 }  // namespace talven

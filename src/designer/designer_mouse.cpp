@@ -16,10 +16,16 @@ using namespace designer_detail;
 // Mouse editing.
 
 void Designer::keyPress(char c) {
-    if (c == 'q') ui_.quit();
+    if (c == 'q') {
+        if (beforeQuit) beforeQuit();
+        ui_.quit();
+    }
 }
 
 void Designer::mouseMove(int button, float x, float y) {
+    // Every move of one drag, from press to release, belongs to one step.
+    Step step(*this, Chk_move.checked() ? "Move curve" : "Move point",
+              "drag " + std::to_string(dragSession_));
     doc_.tableUpdating = 1;
     try {
         const bool left = (button & 1) != 0;
@@ -131,6 +137,9 @@ void Designer::armNearPoint(float x, float y, float distance, Pointer shape, boo
 }
 
 void Designer::mouseDown(int, float x, float y) {
+    Step step(*this, chk_add.checked()      ? "Add point"
+                     : chk_remove.checked() ? "Delete point"
+                                            : "Insert point");
     doc_.tableUpdating = 1;
     try {
         if (doc_.onCanvas(x, y)) {
@@ -186,6 +195,7 @@ void Designer::mouseDown(int, float x, float y) {
 }
 
 void Designer::mouseUp(int, float, float) {
+    ++dragSession_;
     doc_.dragArmed = doc_.removeArmed = doc_.insertArmed = -1;
 }
 

@@ -17,6 +17,8 @@ using namespace designer_detail;
 
 void Designer::cellChange(int row, bool isX) {
     if (doc_.tableUpdating) return;
+    // Keystrokes in one cell merge into one step.
+    Step step(*this, "Edit table cell", "cell " + std::to_string(row) + (isX ? " x" : " y"));
     try {
         TextBox& cell = isX ? xct[row] : yct[row];
         const double v = readNumber(cell.text());
@@ -49,6 +51,7 @@ void Designer::countLabelChange() {
 }
 
 void Designer::kindClick(int index) {
+    Step step(*this, "Change curve kind");
     try {
         if (Check1[index].checked())
             for (int k = 0; k < 5; ++k)
@@ -61,6 +64,7 @@ void Designer::kindClick(int index) {
 }
 
 void Designer::applyOrderOrTension() {
+    Step step(*this, "Apply order and tension");
     try {
         for (int c = 1; c <= doc_.curveCount; ++c) {
             if (doc_.ctrlCount[c] > 2) {
@@ -74,6 +78,7 @@ void Designer::applyOrderOrTension() {
 }
 
 void Designer::redrawCommand() {
+    Step step(*this, "Redraw");
     try {
         canvas_.clear();
         for (int c = 1; c <= doc_.curveCount; ++c)

@@ -15,6 +15,7 @@ using namespace designer_detail;
 // Transformations.
 
 void Designer::mirrorToOtherCurve(bool horizontal) {
+    Step step(*this, horizontal ? "Horizontal mirror" : "Vertical mirror");
     Shape1.setTag("1");
     try {
         const int a = doc_.activeCurve;
@@ -69,6 +70,7 @@ void Designer::multiplyCommand() {
 }
 
 void Designer::applyMultipliers() {
+    Step step(*this, "Apply multipliers");
     doc_.tableUpdating = 1;
     try {
         int fx = 0, fy = 0;
@@ -116,6 +118,7 @@ void Designer::applyMultipliers() {
 }
 
 void Designer::clearCurves() {
+    Step step(*this, "Clear curves");
     try {
         if (doc_.ctrlCount[1] > 0 || doc_.ctrlCount[2] > 0) {
             doc_.ctrlCount[1] = doc_.ctrlCount[2] = 0;

@@ -77,8 +77,10 @@ void Designer::evaluateCurve(int curve) {
 
 void Designer::exitCommand() {
     if (ui_.messageBox(" Really want to exit ?", "Exit", msg::kYesNo + msg::kQuestion) ==
-        button::kYes)
+        button::kYes) {
+        if (beforeQuit) beforeQuit();
         ui_.quit();
+    }
 }
 
 // Without a remembered file there is nothing to open: no editor is started.

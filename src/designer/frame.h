@@ -5,6 +5,8 @@
 // platform/controls.h ("Draw mode", "Toolbox").
 #pragma once
 
+#include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,9 +27,19 @@ class MainFrame : public WindowModel {
     MenuItem mnu_savbez{"mnu_savbez", "Save Bezier curves as data file"};
     MenuItem sp2{"sp2", "-"};
     MenuItem cmd_cshape{"cmd_cshape", "Close data file"};
+    // The control point files last opened or saved, most recent first (kRecentFiles places).
+    MenuItem mnu_recent{"mnu_recent", "Recent files"};
+    std::array<MenuItem, 8> mnu_recentFile{
+        {MenuItem("mnu_recentFile(0)", ""), MenuItem("mnu_recentFile(1)", ""),
+         MenuItem("mnu_recentFile(2)", ""), MenuItem("mnu_recentFile(3)", ""),
+         MenuItem("mnu_recentFile(4)", ""), MenuItem("mnu_recentFile(5)", ""),
+         MenuItem("mnu_recentFile(6)", ""), MenuItem("mnu_recentFile(7)", "")}};
     MenuItem mnu_exit{"mnu_exit", "E&xit"};
     // "&Edit      "
     MenuItem mnu_ed{"mnu_ed", "&Edit      "};
+    MenuItem mnu_undo{"mnu_undo", "&Undo"};  // "&Undo " + the step's name while there is one
+    MenuItem mnu_redo{"mnu_redo", "&Redo"};
+    MenuItem sp_undo{"sp_undo", "-"};
     MenuItem mnu_edbez{"mnu_edbez", "Edit Bezier control points"};
     MenuItem mnu_edt{"mnu_edt", "Edit data file"};
     // "  &View       "
@@ -69,8 +81,26 @@ class MainFrame : public WindowModel {
     // Where the shared open/save dialog starts; remembered between uses.
     std::string fileDialogFolder;
 
+    // The caption without the file name and the "*" of unsaved changes.
+    std::string baseCaption = "  TALVEN";
+
+    // "Recent files": the list and its menu places. Adding puts a name first (once); the list
+    // keeps kRecentFiles names. onRecentFilesChanged tells whoever keeps the list between runs.
+    static constexpr int kRecentFiles = 8;
+    const std::vector<std::string>& recentFiles() const { return recentFiles_; }
+    void setRecentFiles(const std::vector<std::string>& names);
+    void addRecentFile(const std::string& name);
+    void removeRecentFile(const std::string& name);
+    std::function<void()> onRecentFilesChanged;
+    // Run with the file's name when one of the places is chosen.
+    std::function<void(const std::string&)> onOpenRecent;
+
     // Every menu item of the tree, menus and separators included, in menu order.
     std::vector<MenuItem*> allItems() const;
+
+  private:
+    void showRecentFiles();
+    std::vector<std::string> recentFiles_;
 };
 
 }  // namespace talven

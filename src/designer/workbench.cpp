@@ -1,10 +1,16 @@
 #include "designer/workbench.h"
 
+#include <chrono>
+#include <ctime>
+#include <exception>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include "files/control_point_file.h"
 #include "files/curve_export.h"
 #include "files/data_file.h"
+#include "platform/text_file.h"
 
 namespace talven {
 
@@ -23,6 +29,20 @@ Workbench::Workbench(Canvas& designerCanvas, Ui& ui)
     wireCommand(frame.mnu_axis, [&d] { d.toggleView(ViewSwitch::Axes); });
     wireCommand(frame.mnu_col, [&d] { d.coloredCheck(); });
     wireCommand(frame.mnu_eps, [&d] { d.findMachineEps(); });
+    wireCommand(frame.mnu_undo, [&d] { d.undo(); });
+    wireCommand(frame.mnu_redo, [&d] { d.redo(); });
+    d.onFileKept = [this](const std::string& name) { frame.addRecentFile(name); };
+    d.beforeQuit = [this] { writeRecovery(); };
+    frame.onOpenRecent = [this, &d](const std::string& name) {
+        std::error_code ec;
+        if (!std::filesystem::exists(bezReadName(name), ec)) {
+            ui_.messageBox("The file " + name + " no longer exists.", "Recent files",
+                           msg::kExclamation);
+            frame.removeRecentFile(name);
+            return;
+        }
+        openControlPointFile(d, name);
+    };
     // "X - Y coordinate", "Stress Analysis" and the Help items do nothing.
 
     // ================= Tool dialogs =================
@@ -61,6 +81,66 @@ void Workbench::start() {
     frame.show();
     designer.show();
     designer.load();
+    offerRecovery();
+}
+
+std::string Workbench::recoveryFile() const {
+    if (recoveryFolder.empty()) return std::string();
+    return (std::filesystem::path(recoveryFolder) / "recovery.bez").string();
+}
+
+void Workbench::writeRecovery() {
+    if (recoveryFolder.empty() || !designer.documentModified()) return;
+    try {
+        std::error_code ec;
+        std::filesystem::create_directories(recoveryFolder, ec);
+        const std::string text = bezFileText(designer.doc(), designer.view());
+        saveFile(recoveryFile(), text, nullptr);
+    } catch (const std::exception&) {
+        // A document the file cannot express, a full disk: the program ends all the same.
+    }
+}
+
+namespace {
+
+// The local time of a file's last change, "2026-12-13 20:15".
+std::string modificationTime(const std::string& path) {
+    std::error_code ec;
+    const auto ft = std::filesystem::last_write_time(path, ec);
+    if (ec) return "an earlier run";
+    const auto st = std::chrono::file_clock::to_sys(ft);
+    const std::time_t t = std::chrono::system_clock::to_time_t(st);
+    std::tm local{};
+    if (!localtime_r(&t, &local)) return "an earlier run";
+    char text[32];
+    if (std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local) == 0) return "an earlier run";
+    return text;
+}
+
+}  // namespace
+
+void Workbench::offerRecovery() {
+    const std::string path = recoveryFile();
+    std::error_code ec;
+    if (path.empty() || !std::filesystem::is_regular_file(path, ec)) return;
+    const int answer =
+        ui_.messageBox("Restore the unsaved curves from " + modificationTime(path) + "?",
+                       "Recovery", msg::kYesNo + msg::kQuestion);
+    if (answer == button::kYes) {
+        // The curves come back as an unsaved document: the frame keeps its file name and
+        // "Edit Bezier control points" its state.
+        const std::string keptName = frame.bezFileName;
+        const bool editable = frame.mnu_edbez.enabled();
+        {
+            UndoStep step(designer, "Restore unsaved curves");
+            std::string name = path;
+            readBezFile(designer, name);
+        }
+        frame.bezFileName = keptName;
+        frame.mnu_edbez.setEnabled(editable);
+        designer.updateCaption();
+    }
+    std::filesystem::remove(path, ec);
 }
 
 }  // namespace talven

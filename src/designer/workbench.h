@@ -5,11 +5,12 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "designer/designer.h"
 #include "designer/frame.h"
-#include "naca/naca_dialog.h"
 #include "grid/grid_dialog.h"
+#include "naca/naca_dialog.h"
 #include "platform/canvas.h"
 #include "platform/controls.h"
 #include "platform/ui.h"
@@ -22,8 +23,21 @@ class Workbench {
     Workbench(const Workbench&) = delete;
     Workbench& operator=(const Workbench&) = delete;
 
-    // Start-up: shows the frame and the designer, loads the designer (zoom 1, about message).
+    // Start-up: shows the frame and the designer, loads the designer (zoom 1, about message),
+    // then offers to restore curves left unsaved by an earlier run.
     void start();
+
+    // Recovery of unsaved curves. The folder is the GUI's application data folder; empty (tests,
+    // talven-cli) means no recovery file is written or looked for.
+    std::string recoveryFolder;
+    std::string recoveryFile() const;
+    // Run as the program ends ("q", "E&xit", the close box): with unsaved changes the document
+    // goes to the recovery file, a control point file written atomically. A failure is ignored:
+    // it must not keep the program from ending.
+    void writeRecovery();
+    // When a recovery file exists: "Restore the unsaved curves from <time>?" Yes reads it as an
+    // unsaved document, No deletes it.
+    void offerRecovery();
     Ui& ui() { return ui_; }
 
     MainFrame frame;
@@ -37,9 +51,9 @@ class Workbench {
     // ================= Tool dialogs =================
     // The files, NACA, grid and flow tools add their dialog members here and wire them in the
     // marked section of the constructor (wireCommand / wireButton).
-    NacaDialog naca{designer};  // Form6, registers its painter with the designer
+    NacaDialog naca{designer};        // Form6, registers its painter with the designer
     GridDialog gridDialog{designer};  // Form4 "Grid generation", toolbox SSCommand9
-    // ================================================
+                                      // ================================================
 
   private:
     Ui& ui_;

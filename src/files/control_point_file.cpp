@@ -90,10 +90,13 @@ bool applyBezData(DesignerHost& host, const BezFileData& data, const std::string
         // The points are in place; a curve kind that cannot be evaluated for them (coinciding
         // points, say) ends the read as the other read errors do.
         if (error) *error = "the curves cannot be evaluated with the current curve kind";
+        host.refreshPointTable();
         host.redrawCanvas();
         return false;
     }
     host.redrawCanvas();
+    // The table shows exactly the points read: rows of points the file does not have go.
+    host.refreshPointTable();
     host.selectCurve(1);
     host.setCommandEnabled(Command::SaveControlPoints, true);
     return true;
@@ -206,6 +209,7 @@ std::string bezWriteName(const std::string& name) {
 }
 
 bool readBezFile(DesignerHost& host, std::string& name) {
+    UndoStep step(host, "Open control points");
     if (readBez(host, name, nullptr)) return true;
     showFileError(host.ui());
     return false;
@@ -251,10 +255,18 @@ void openControlPoints(DesignerHost& host) {
         files_detail::dialogRequest(false, "Open control points", kBezFilter, "bez", folder));
     if (!files_detail::noChoice(r, "*.bez", folder)) {
         host.bezFileName() = r.fileName;
-        readBezFile(host, host.bezFileName());
+        if (readBezFile(host, host.bezFileName())) host.documentSaved(host.bezFileName());
     }
     host.redrawCanvas();
     if (!files_detail::noChoice(r, "*.bez", folder)) rememberDialogFolder(host, r);
+}
+
+bool openControlPointFile(DesignerHost& host, const std::string& name) {
+    host.bezFileName() = name;
+    const bool ok = readBezFile(host, host.bezFileName());
+    if (ok) host.documentSaved(host.bezFileName());
+    host.redrawCanvas();
+    return ok;
 }
 
 void saveControlPoints(DesignerHost& host) {
@@ -263,7 +275,7 @@ void saveControlPoints(DesignerHost& host) {
         files_detail::dialogRequest(true, "Save control points", kBezFilter, "bez", folder));
     if (!files_detail::noChoice(r, "*.bez", folder)) {
         host.bezFileName() = r.fileName;
-        writeBezFile(host, host.bezFileName());
+        if (writeBezFile(host, host.bezFileName())) host.documentSaved(host.bezFileName());
         host.redrawCanvas();
         rememberDialogFolder(host, r);
     }

@@ -70,6 +70,10 @@ bool openControlPointFileForBatch(DesignerHost& host, const std::string& path, s
 void openControlPoints(DesignerHost& host);
 void saveControlPoints(DesignerHost& host);
 
+// Opens the control point file `name` as "&Open control points" does after its dialog (the
+// "Recent files" places use it): bezFileName, read, redraw. False when the read failed.
+bool openControlPointFile(DesignerHost& host, const std::string& name);
+
 // The shared file dialog's starting folder after a dialog returned `result`: the returned
 // name cut by the length of its file title (the folder keeps its trailing separator). A
 // cancelled dialog leaves the folder as it was.

@@ -24,7 +24,7 @@ enum class Command {
 enum class ViewSwitch { Curves, ControlLines, ControlPoints, DataPlot, Axes };
 
 class DesignerHost {
-public:
+  public:
     virtual ~DesignerHost() = default;
 
     // The document, the view mapping (axis crossing and zoom) and the data file plot.
@@ -74,6 +74,37 @@ public:
     // after the control polygons, and the airfoil last (its painter decides whether to draw).
     virtual void setDataPlotPainter(std::function<void()> painter) = 0;
     virtual void setAirfoilPainter(std::function<void()> painter) = 0;
+
+    // ---- Undo steps ----
+    // Everything a tool changes in the document (points, counts, kinds, order and tension texts,
+    // the table, the view it moved) between beginStep and the matching endStep becomes one undo
+    // step, offered in the Edit menu by its name ("Undo Fit curve"). Pairs nest and only the
+    // outermost one counts; a step that changed nothing is not recorded. Prefer the UndoStep
+    // guard below, which ends the step also when the run ends by an exception:
+    //     void fitCommand(DesignerHost& host) {
+    //         UndoStep step(host, "Fit curve");
+    //         ... write ctrlX/ctrlY/ctrlCount, selectCurve, evaluateCurve, redrawCanvas ...
+    //     }
+    virtual void beginStep(const std::string& name) { (void)name; }
+    virtual void endStep() {}
+    // The document now matches the control point file `fileName`, just opened or saved: the
+    // caption loses its "*" and the file heads "Recent files".
+    virtual void documentSaved(const std::string& fileName) { (void)fileName; }
+    // Shows exactly the existing points of both curves in the point table, with both count
+    // labels; for tools that replace whole curves.
+    virtual void refreshPointTable() {}
+};
+
+// Groups a tool's whole run into one undo step named `name` (see DesignerHost::beginStep).
+class UndoStep {
+  public:
+    UndoStep(DesignerHost& host, const std::string& name) : host_(host) { host_.beginStep(name); }
+    ~UndoStep() { host_.endStep(); }
+    UndoStep(const UndoStep&) = delete;
+    UndoStep& operator=(const UndoStep&) = delete;
+
+  private:
+    DesignerHost& host_;
 };
 
 }  // namespace talven

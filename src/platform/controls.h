@@ -350,10 +350,26 @@ class MenuItem {
             changed();
         }
     }
+    // Hidden items take no room in their menu (the unused places of "Recent files").
+    bool visible() const { return visible_; }
+    void setVisible(bool v) {
+        if (visible_ != v) {
+            visible_ = v;
+            changed();
+        }
+    }
+    void setCaption(const std::string& c) {
+        if (caption != c) {
+            caption = c;
+            changed();
+        }
+    }
     void click() {
         if (enabled_ && onClick) onClick();
     }
     std::function<void()> onClick;
+    // Keyboard shortcuts in the toolkit's portable text ("Ctrl+Z"); the first is the one shown.
+    std::vector<std::string> shortcuts;
     std::vector<MenuItem*> items;  // sub-items of a menu
     std::function<void()> viewObserver;
 
@@ -363,6 +379,7 @@ class MenuItem {
     }
     bool enabled_ = true;
     bool checked_ = false;
+    bool visible_ = true;
 };
 
 // A window model: caption, size, visibility, Tag, and the controls it owns in creation order.
@@ -390,6 +407,12 @@ class WindowModel {
     }
     const std::string& tag() const { return tag_; }
     void setTag(std::string t) { tag_ = std::move(t); }
+    void setCaption(const std::string& c) {
+        if (caption != c) {
+            caption = c;
+            if (viewObserver) viewObserver();
+        }
+    }
     const std::vector<Control*>& controls() const { return controls_; }
     std::function<void()> viewObserver;
 

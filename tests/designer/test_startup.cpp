@@ -68,8 +68,12 @@ TEST_F(DesignerTest, MenuTreeCaptionsAndStates) {
         {&f.mnu_savbez, "Save Bezier curves as data file", false, false},
         {&f.sp2, "-", true, false},
         {&f.cmd_cshape, "Close data file", true, false},
+        {&f.mnu_recent, "Recent files", false, false},  // nothing opened yet
         {&f.mnu_exit, "E&xit", true, false},
         {&f.mnu_ed, "&Edit      ", true, false},
+        {&f.mnu_undo, "&Undo", false, false},
+        {&f.mnu_redo, "&Redo", false, false},
+        {&f.sp_undo, "-", true, false},
         {&f.mnu_edbez, "Edit Bezier control points", false, false},
         {&f.mnu_edt, "Edit data file", false, false},
         {&f.mnu_view, "  &View       ", true, false},
