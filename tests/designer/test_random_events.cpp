@@ -1,12 +1,15 @@
-// Many thousands of random mouse, key, table and toolbox events in all modes must keep the
-// document sound: counts within 0..13, the shown table rows exactly the existing points, every
-// stored number finite, curve 1 or 2 active and the re-entrancy guard released.
+// Many thousands of random mouse, key, table, toolbox, file opening, undo and redo events in all
+// modes must keep the document sound: counts within 0..13, the shown table rows exactly the
+// existing points, every stored number finite, curve 1 or 2 active and the re-entrancy guard
+// released. Undoing every step of a stretch of such events gives back its start exactly.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <random>
 
 #include "designer_fixture.h"
+#include "files/files_fixture.h"
+#include "platform/number_text.h"
 
 namespace talven::test {
 namespace {
@@ -14,6 +17,34 @@ namespace {
 class RandomEvents : public DesignerTest {
   protected:
     std::mt19937 rng{20261213};
+    talven::testing::ScratchDir dir;
+    std::vector<std::string> files;
+
+    RandomEvents() {
+        // Control point files to open: fewer points than the table may show, full curves, one
+        // saved at zoom 0.5 (it moves the view when opened at zoom 1), and a broken one.
+        std::string full = "Controlpoints\r\n 1 \r\n";
+        for (int c = 1; c <= 2; ++c) {
+            full += " " + std::to_string(c) + "            13\r\n";
+            for (int i = 0; i < 13; ++i)
+                full += " " + std::to_string(i) + " " + std::to_string(i * 8 - 50) + " " +
+                        std::to_string(c * 10 - (i % 4) * 7) + "\r\n";
+        }
+        const std::pair<const char*, std::string> texts[] = {
+            {"two.bez",
+             "Controlpoints\r\n 1 \r\n 1             2\r\n 0 -5  1\r\n 1  5  2\r\n"
+             " 2             1\r\n 0  0 -3\r\n"},
+            {"full.bez", full},
+            {"half.bez",
+             "Controlpoints\r\n .5 \r\n 1             3\r\n 0 -20  10\r\n 1  0  30\r\n"
+             " 2  40  5\r\n 2             0\r\n"},
+            {"broken.bez", "Controlpoints\r\n 1 \r\n 1             4\r\n 0  1  1\r\n"},
+        };
+        for (const auto& [name, text] : texts) {
+            files.push_back(dir.file(name));
+            talven::testing::writeText(files.back(), text);
+        }
+    }
 
     int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); }
     float uniform(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); }
@@ -60,7 +91,7 @@ class RandomEvents : public DesignerTest {
         static const char* orders[] = {"0", "1", "2", "3", "4", "13", "-1", "1e999", "abc", "2.5"};
         static const char* tensions[] = {"0", "10", "250", "1e-30", "-5", "1e40", "x", "0.001"};
         float x = 0, y = 0;
-        switch (pick(20)) {
+        switch (pick(24)) {
             case 0:
             case 1:
             case 2:
@@ -144,6 +175,20 @@ class RandomEvents : public DesignerTest {
             case 18:
                 d.keyPress(static_cast<char>('a' + pick(26)));
                 break;
+            case 20:
+                if (pick(3) == 0) {
+                    ui.files.push_back(
+                        ScriptedUi::answer(files[pick(static_cast<int>(files.size()))]));
+                    f.mnu_open.click();
+                }
+                break;
+            case 21:
+            case 22:
+                f.mnu_undo.click();
+                break;
+            case 23:
+                f.mnu_redo.click();
+                break;
             default:
                 d.selectCurve(1 + pick(2));
                 break;
@@ -196,9 +241,68 @@ TEST_F(RandomEvents, DocumentStaysSound) {
     }
     EXPECT_GT(step, 2000);
     EXPECT_GE(fullest, 10);  // the run did build long curves
-    // Only the refusal of a multiplier is ever reported: no "Error in sub" from the editor.
+    // Only the refusal of a multiplier and the broken file are ever reported: no "Error in sub"
+    // from the editor.
     for (const auto& text : ui.messages())
-        ASSERT_EQ(text.rfind(" Cannot resize the curve, ", 0), 0u) << text;
+        ASSERT_TRUE(text.rfind(" Cannot resize the curve, ", 0) == 0 ||
+                    text == "Invalid file format or data out of range")
+            << text;
+}
+
+// Choosing a curve is no step, yet it rewrites the curve's cells and count label from its points
+// (a typed "1e999" that stored nothing becomes the point's value, "2.0" typed by Add becomes
+// " 2", "CLEAR"'s "0" becomes " 0"); so the cells' texts are left out here and the count labels
+// compared by their number (the undo tests check texts where every change is a step).
+// Everything else must be the same bit for bit.
+bool sameButCellTexts(const Designer::DocumentState& a, const Designer::DocumentState& b) {
+    Designer::DocumentState x = a, y = b;
+    x.xText = y.xText = x.yText = y.yText = {};
+    for (int p = 0; p < 2; ++p) {
+        if (leadingNumber(a.countText[p]) != leadingNumber(b.countText[p])) return false;
+        x.countText[p] = y.countText[p] = "";
+    }
+    return x.sameDocument(y);
+}
+
+TEST_F(RandomEvents, UndoingEverythingGivesBackTheStartAndRedoingTheEnd) {
+    for (int round = 0; round < 40; ++round) {
+        d.history().clear();
+        const auto start = d.captureState();
+        MenuItem* switches[] = {&f.mnu_vbez, &f.mnu_vcl, &f.mnu_vcp, &f.mnu_vshape};
+        bool startSwitches[4];
+        for (int k = 0; k < 4; ++k) startSwitches[k] = switches[k]->checked();
+        d.redrawCanvas();
+        const std::vector<Primitive> startDrawing = canvas.items;
+        for (int step = 0; step < 60; ++step) {
+            randomEvent();
+            checkInvariants(step);
+            if (HasFatalFailure()) return;
+        }
+        d.mouseUp(1, 0, 0);                                // no drag left open
+        while (d.history().canRedo()) f.mnu_redo.click();  // the round may end in undos
+        const auto end = d.captureState();
+        while (d.history().canUndo()) {
+            f.mnu_undo.click();
+            checkInvariants(-1);
+            if (HasFatalFailure()) return;
+        }
+        ASSERT_TRUE(sameButCellTexts(d.captureState(), start)) << "round " << round;
+        // The view switches are no part of the document: with them as they were, the drawing
+        // is the start's again.
+        for (int k = 0; k < 4; ++k) switches[k]->setChecked(startSwitches[k]);
+        d.redrawCanvas();
+        {
+            ASSERT_EQ(canvas.items.size(), startDrawing.size()) << "round " << round;
+            for (size_t i = 0; i < startDrawing.size(); ++i) {
+                const Primitive &p = canvas.items[i], &q = startDrawing[i];
+                ASSERT_TRUE(p.kind == q.kind && p.x1 == q.x1 && p.y1 == q.y1 && p.x2 == q.x2 &&
+                            p.y2 == q.y2 && p.color == q.color)
+                    << "round " << round << " item " << i;
+            }
+        }
+        while (d.history().canRedo()) f.mnu_redo.click();
+        ASSERT_TRUE(sameButCellTexts(d.captureState(), end)) << "round " << round;
+    }
 }
 
 }  // namespace
