@@ -3,6 +3,10 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMenuBar>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QStringList>
+#include <algorithm>
 
 #include "platform/qt/icons.h"
 #include "platform/qt/twips.h"
@@ -25,6 +29,7 @@ void prepareApplication(QApplication& app) {
 }
 
 void FrameWindow::closeEvent(QCloseEvent* event) {
+    if (onClose) onClose();
     event->accept();
     QCoreApplication::exit(0);
 }
@@ -33,7 +38,8 @@ Gui::Gui(Ui* externalUi)
     : ui(externalUi ? *externalUi : qtUi),
       scroll(new QScrollArea),
       canvas(new qt::QtCanvas),
-      wb(*canvas, ui) {
+      wb(*canvas, ui),
+      settings_(std::make_unique<QSettings>(QStringLiteral("TALVEN"), QStringLiteral("TALVEN"))) {
     Designer& d = wb.designer;
     const QSize designSize(qt::toPixels(d.geometry.width), qt::toPixels(d.geometry.height));
 
@@ -41,6 +47,12 @@ Gui::Gui(Ui* externalUi)
     canvas->setGround(d.backColor >= 0 ? d.backColor : 15);
     canvas->setMinimumSize(designSize);
     canvas->reserve(designSize);
+    // Curves that run beyond the canvas (an overshooting Lagrange curve, a clamped point) stay
+    // inside its frame.
+    const Geometry& area = d.Shape1.geometry;
+    canvas->setDrawingArea(static_cast<float>(area.left), static_cast<float>(area.top),
+                           static_cast<float>(area.left + area.width),
+                           static_cast<float>(area.top + area.height));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(canvas);
@@ -52,7 +64,7 @@ Gui::Gui(Ui* externalUi)
     binder.setDialogOwner(&window);
     binder.bindMenuBar(window.menuBar(), wb.frame.menuBar);
     binder.bindControls(d, canvas);
-    binder.bindWindow(wb.frame, &window, /*maximised=*/true);
+    restoreSettings();
     binder.bindWindow(d, scroll);
     // The tool dialogs, separate windows over the frame: one line each.
     binder.bindDialog(wb.naca);
@@ -70,6 +82,53 @@ Gui::Gui(Ui* externalUi)
 
     qtUi.setOwner(&window);
     qtUi.setPointerWidget(canvas);
+
+    // Unsaved curves go to the recovery file as the program ends, by any of its three ways.
+    wb.recoveryFolder =
+        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).toStdString();
+    window.onClose = [this] {
+        wb.writeRecovery();
+        saveSettings();
+    };
+}
+
+QRect fitInside(const QRect& window, const QRect& screen) {
+    if (screen.isEmpty()) return window;
+    const int w = std::min(window.width(), screen.width());
+    const int h = std::min(window.height(), screen.height());
+    const int x = std::clamp(window.x(), screen.left(), screen.right() - w + 1);
+    const int y = std::clamp(window.y(), screen.top(), screen.bottom() - h + 1);
+    return QRect(x, y, w, h);
+}
+
+// The frame starts maximised, unless an earlier run ended with it at a place of its own.
+void Gui::restoreSettings() {
+    std::vector<std::string> recent;
+    for (const QString& name : settings_->value(QStringLiteral("recentFiles")).toStringList())
+        recent.push_back(name.toStdString());
+    wb.frame.setRecentFiles(recent);
+    wb.frame.onRecentFilesChanged = [this] {
+        QStringList names;
+        for (const std::string& n : wb.frame.recentFiles()) names << QString::fromStdString(n);
+        settings_->setValue(QStringLiteral("recentFiles"), names);
+        settings_->sync();
+    };
+
+    const QRect placed = settings_->value(QStringLiteral("frame/geometry")).toRect();
+    const bool maximised = settings_->value(QStringLiteral("frame/maximised"), true).toBool();
+    if (!maximised && placed.isValid()) {
+        QScreen* screen = window.screen();
+        window.setGeometry(fitInside(placed, screen ? screen->availableGeometry() : QRect()));
+        binder.bindWindow(wb.frame, &window, /*maximised=*/false);
+    } else {
+        binder.bindWindow(wb.frame, &window, /*maximised=*/true);
+    }
+}
+
+void Gui::saveSettings() {
+    settings_->setValue(QStringLiteral("frame/maximised"), window.isMaximized());
+    settings_->setValue(QStringLiteral("frame/geometry"), window.normalGeometry());
+    settings_->sync();
 }
 
 Gui::~Gui() = default;

@@ -4,7 +4,10 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QRect>
 #include <QScrollArea>
+#include <QSettings>
+#include <functional>
 #include <memory>
 
 #include "designer/workbench.h"
@@ -20,14 +23,19 @@ namespace talven::app {
 // Style and font the twips layout was made for (a narrow sans serif of 10 pixels).
 void prepareApplication(QApplication& app);
 
-// The main frame: closing it by its close box ends the program without asking.
+// The main frame: closing it by its close box ends the program without asking (onClose runs
+// first).
 class FrameWindow : public QMainWindow {
   public:
     using QMainWindow::QMainWindow;
+    std::function<void()> onClose;
 
   protected:
     void closeEvent(QCloseEvent* event) override;
 };
+
+// A window rectangle moved (and, if need be, shrunk) so that it lies inside the screen area.
+QRect fitInside(const QRect& window, const QRect& screen);
 
 class Gui {
   public:
@@ -37,8 +45,15 @@ class Gui {
     Gui(const Gui&) = delete;
     Gui& operator=(const Gui&) = delete;
 
-    // Shows the frame and the designer and loads the designer (the about message).
+    // Shows the frame and the designer and loads the designer (the about message), then offers
+    // to restore curves a quit left in the recovery file.
     void start();
+
+    // Settings kept between runs, in the user's QSettings of the program: "Recent files" (saved
+    // whenever the list changes) and the frame's place and size (saved here, as the program
+    // ends).
+    void saveSettings();
+    QSettings& settings() { return *settings_; }
 
     qt::QtUi qtUi;
     Ui& ui;
@@ -49,6 +64,9 @@ class Gui {
     qt::Binder binder;
 
   private:
+    void restoreSettings();
+
+    std::unique_ptr<QSettings> settings_;
     std::unique_ptr<qt::KeyPreview> keys_;
 };
 

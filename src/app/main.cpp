@@ -8,6 +8,11 @@ int main(int argc, char** argv) {
     talven::app::prepareApplication(app);
     talven::app::Gui gui;
     gui.start();
-    if (gui.qtUi.quitRequested()) return 0;  // "q" or Exit before the event loop ran
-    return app.exec();
+    if (gui.qtUi.quitRequested()) {  // "q" or Exit before the event loop ran
+        gui.saveSettings();
+        return 0;
+    }
+    const int status = app.exec();
+    gui.saveSettings();
+    return status;
 }

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QStandardPaths>
 #include <QWidget>
 
 namespace talven::qt::testing {
@@ -17,6 +18,9 @@ inline QApplication& app() {
     static char* argv[] = {name, nullptr};
     static QApplication* instance = [] {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+        // Settings and application data of the tests go to Qt's test folders, never to the
+        // user's own.
+        QStandardPaths::setTestModeEnabled(true);
         auto* a = new QApplication(argc, argv);
         QFont font(QStringLiteral("Sans Serif"));
         font.setPixelSize(11);

@@ -4,6 +4,8 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGroupBox>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -57,6 +59,18 @@ class TextBoxWidget : public Tracked<QLineEdit> {
     void mouseDoubleClickEvent(QMouseEvent* event) override {
         QLineEdit::mouseDoubleClickEvent(event);
         if (onDoubleClick) onDoubleClick();
+    }
+    // Undo and redo keys belong to the program's history (Edit menu), not to the box's own
+    // text history, which would bypass the model: let them through to the menu's shortcuts.
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::ShortcutOverride) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo)) {
+                event->ignore();
+                return true;
+            }
+        }
+        return QLineEdit::event(event);
     }
 };
 
@@ -476,8 +490,9 @@ void Binder::sync(BoundControl& b) {
         b.fore = c->foreColor();
         applyColors(w, c->kind(), b.back, b.fore);
     }
+    // A control's tip is also its hover tooltip (the status line shows it as well).
     QString tip = qs(c->tip);
-    if (c->kind() == ControlKind::Button && w->toolTip() != tip) w->setToolTip(tip);
+    if (w->toolTip() != tip) w->setToolTip(tip);
 
     switch (c->kind()) {
         case ControlKind::Label: {
@@ -658,6 +673,9 @@ void Binder::addMenuItems(QMenu* menu, const std::vector<MenuItem*>& items) {
         }
         QAction* action = menu->addAction(qs(item->caption));
         action->setObjectName(qs(item->name));
+        QList<QKeySequence> keys;
+        for (const std::string& k : item->shortcuts) keys.append(QKeySequence(qs(k)));
+        if (!keys.isEmpty()) action->setShortcuts(keys);
         BoundMenu& b = bindMenuItem(*item, action, nullptr);
         BoundMenu* bp = &b;
         MenuItem* m = item;
@@ -700,6 +718,7 @@ void Binder::sync(BoundMenu& b) {
         }
     }
     if (a->isEnabled() != m.enabled()) a->setEnabled(m.enabled());
+    if (a->isVisible() != m.visible()) a->setVisible(m.visible());
 }
 
 QWidget* Binder::widgetFor(const Control& control) const {

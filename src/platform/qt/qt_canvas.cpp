@@ -44,9 +44,17 @@ void QtCanvas::ensureImageSize(const QSize& size) {
     image_ = std::move(grown);
 }
 
+void QtCanvas::setDrawingArea(float left, float top, float right, float bottom) {
+    endPainting();
+    clip_ = right > left && bottom > top ? QRect(QPoint(toPixels(left), toPixels(top)),
+                                                 QPoint(toPixels(right) - 1, toPixels(bottom) - 1))
+                                         : QRect();
+}
+
 QPainter& QtCanvas::painter(int color) {
     if (!painter_.isActive()) {
         painter_.begin(&image_);
+        if (!clip_.isEmpty()) painter_.setClipRect(clip_);
         painter_.setRenderHint(QPainter::Antialiasing, false);
         painter_.setBrush(Qt::NoBrush);
         penColor_ = -1;
@@ -64,7 +72,7 @@ void QtCanvas::endPainting() {
 }
 
 void QtCanvas::touched(const QRect& r) {
-    QRect visible = r.intersected(image_.rect());
+    QRect visible = r.intersected(clip_.isEmpty() ? image_.rect() : clip_);
     if (visible.isEmpty()) return;
     drawn_ |= visible;
     pending_ |= visible;

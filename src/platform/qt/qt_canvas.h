@@ -28,6 +28,9 @@ class QtCanvas : public QWidget, public Canvas {
     // Makes the image at least this many pixels large, so that drawing done before the widget
     // is first shown is kept.
     void reserve(const QSize& pixels);
+    // Lines and circles show only inside this rectangle of canvas twips (the designer's canvas
+    // frame); an empty rectangle lets them show anywhere on the widget.
+    void setDrawingArea(float left, float top, float right, float bottom);
     // The drawing as it stands (finishes any painting in progress).
     const QImage& image();
 
@@ -53,6 +56,7 @@ class QtCanvas : public QWidget, public Canvas {
     QPainter painter_;
     int penColor_ = -1;
     int ground_ = 15;
+    QRect clip_;     // pixels a line or circle may touch; empty: the whole image
     QRect drawn_;    // what has been painted since the last clear
     QRect pending_;  // what changed since the last paint event
 };
