@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <exception>
+#include <optional>
 
 #include "designer/designer_detail.h"
 #include "platform/number_text.h"
@@ -23,9 +24,12 @@ void Designer::keyPress(char c) {
 }
 
 void Designer::mouseMove(int button, float x, float y) {
-    // Every move of one drag, from press to release, belongs to one step.
-    Step step(*this, Chk_move.checked() ? "Move curve" : "Move point",
-              "drag " + std::to_string(dragSession_));
+    // Every move of one drag, from press to release, belongs to one step: only a move with the
+    // left button held in Drag or Move mode takes or moves a point.
+    std::optional<Step> step;
+    if ((button & 1) != 0 && (chk_drag.checked() || Chk_move.checked()))
+        step.emplace(*this, Chk_move.checked() ? "Move curve" : "Move point",
+                     "drag " + std::to_string(dragSession_));
     doc_.tableUpdating = 1;
     try {
         const bool left = (button & 1) != 0;
