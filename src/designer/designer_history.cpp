@@ -2,6 +2,7 @@
 // is a few kilobytes), the frame's Edit menu offers the steps by name, and the frame's caption
 // shows the control point file and a "*" while the document differs from it.
 #include <cstring>
+#include <utility>
 
 #include "designer/designer.h"
 #include "platform/number_text.h"
@@ -123,7 +124,7 @@ void Designer::restoreState(const DocumentState& s, const DocumentState& other) 
     }
     // The boxes are set quietly: their handlers would evaluate and redraw on their own.
     for (int k = 0; k < 5; ++k) {
-        auto handler = std::move(Check1[k].onClick);
+        auto handler = std::exchange(Check1[k].onClick, nullptr);
         Check1[k].setChecked(s.kinds[k]);
         Check1[k].onClick = std::move(handler);
     }
@@ -157,7 +158,7 @@ void Designer::restoreState(const DocumentState& s, const DocumentState& other) 
     const int a = s.activeCurve == 2 ? 2 : 1;
     doc_.activeCurve = static_cast<int16_t>(a);
     {
-        auto handler = std::move(Option1[a - 1].onClick);
+        auto handler = std::exchange(Option1[a - 1].onClick, nullptr);
         Option1[a - 1].setSelected(true);
         Option1[a - 1].onClick = std::move(handler);
     }
