@@ -78,6 +78,33 @@ TEST_F(FileSteps, AfterOpeningTheTableShowsExactlyTheFilesPoints) {
     EXPECT_EQ(f.caption, "  TALVEN - six.bez");  // the file's state again
 }
 
+TEST_F(FileSteps, UndoingAnOpeningThatMovedTheViewMovesItBack) {
+    addPoints({{1, 1}, {2, 2}});
+    const std::string path = dir.file("half.bez");
+    // Saved at zoom 0.5; opened at zoom 1 the view takes zoom 0.5 and moves its origin so that
+    // x = -20 lands 3000 twips left of and y = 30 3000 twips above the old one:
+    // 4266 - 3000 + 300 = 1566, 3894 - 3000 + 450 = 1344.
+    writeText(path,
+              "Controlpoints\r\n .5 \r\n 1             2\r\n 0 -20  10\r\n 1  0  30\r\n"
+              " 2             0\r\n");
+    open(path);
+    ASSERT_EQ(d.doc().zoom, 0.5f);
+    EXPECT_EQ(d.view().originX, 1566.0f);
+    EXPECT_EQ(d.view().originY, 1344.0f);
+    d.undo();
+    EXPECT_EQ(d.doc().zoom, 1.0f);
+    EXPECT_EQ(d.view().mappingZoom, 1.0f);
+    EXPECT_EQ(d.view().originX, kOriginX);
+    EXPECT_EQ(d.view().originY, kOriginY);
+    EXPECT_EQ(d.line_x0.x1(), kOriginX);
+    EXPECT_EQ(d.line_y0.y1(), kOriginY);
+    EXPECT_EQ(d.xct[1].text(), "2.0");  // the cells as the Add wrote them
+    d.redo();
+    EXPECT_EQ(d.doc().zoom, 0.5f);
+    EXPECT_EQ(d.view().originX, 1566.0f);
+    EXPECT_EQ(d.line_y0.y1(), 1344.0f);
+}
+
 TEST_F(FileSteps, AFailedOpenIsNoStepAndChangesNothing) {
     addPoints({{1, 1}, {2, 2}, {3, 1}});
     const auto before = d.captureState();

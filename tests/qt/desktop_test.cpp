@@ -92,6 +92,16 @@ TEST_F(DesktopTest, UndoKeysInATableCellAreLeftToTheEditMenu) {
     EXPECT_TRUE(copy.isAccepted());
 }
 
+TEST_F(DesktopTest, CtrlQIsNotTheQuitKey) {
+    // Ctrl+Q arrives with the control character as its text: the designer does not quit at once
+    // (the menu's shortcut asks first); a plain "q" still does.
+    QKeyEvent ctrlQ(QEvent::KeyPress, Qt::Key_Q, Qt::ControlModifier, QStringLiteral("\x11"));
+    QApplication::sendEvent(gui->canvas, &ctrlQ);
+    EXPECT_FALSE(ui.quitRequested);
+    type(gui->canvas, QStringLiteral("q"));
+    EXPECT_TRUE(ui.quitRequested);
+}
+
 TEST_F(DesktopTest, EditMenuAndCaptionFollowTheHistory) {
     QAction* undo = action(f->mnu_undo);
     QAction* redo = action(f->mnu_redo);
