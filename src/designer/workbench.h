@@ -10,8 +10,8 @@
 #include "analysis/fit_dialog.h"
 #include "designer/designer.h"
 #include "designer/frame.h"
-#include "grid/grid_dialog.h"
 #include "naca/naca_dialog.h"
+#include "grid/grid_dialog.h"
 #include "platform/canvas.h"
 #include "platform/controls.h"
 #include "platform/ui.h"
@@ -39,11 +39,11 @@ class Workbench {
     // ================= Tool dialogs =================
     // The files, NACA, grid and flow tools add their dialog members here and wire them in the
     // marked section of the constructor (wireCommand / wireButton).
-    NacaDialog naca{designer};                // Form6, registers its painter with the designer
-    GridDialog gridDialog{designer};          // Form4 "Grid generation", toolbox SSCommand9
+    NacaDialog naca{designer};  // Form6, registers its painter with the designer
+    GridDialog gridDialog{designer};  // Form4 "Grid generation", toolbox SSCommand9
     CalculationDialog calculation{designer};  // Form2 "Calculation", toolbox SSCommand1(3)
-    CurveFitDialog curveFit{designer};        // Form3 "Curve Fit", toolbox SSCommand1(2)
-                                              // ================================================
+    CurveFitDialog curveFit{designer};  // Form3 "Curve Fit", toolbox SSCommand1(2)
+    // ================================================
 
   private:
     Ui& ui_;
