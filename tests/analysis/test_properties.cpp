@@ -4,8 +4,8 @@
 #include <cmath>
 #include <string>
 
-#include "analysis/curve_properties.h"
 #include "analysis/analysis_fixture.h"
+#include "analysis/curve_properties.h"
 #include "platform/number_text.h"
 
 namespace talven::test {
@@ -23,10 +23,8 @@ TEST_F(Properties, StraightCurvesHaveTheirSignedAreaAndLength) {
         float x0, y0, x1, y1;
         double area, length;
     } cases[] = {
-        {"on the axis", 0, 0, 10, 0, 0, 10},
-        {"one above", 0, 1, 10, 1, 10, 10},
-        {"drawn backwards", 10, 1, 0, 1, -10, 10},
-        {"below the axis", -5, -2, 5, -2, -20, 10},
+        {"on the axis", 0, 0, 10, 0, 0, 10},       {"one above", 0, 1, 10, 1, 10, 10},
+        {"drawn backwards", 10, 1, 0, 1, -10, 10}, {"below the axis", -5, -2, 5, -2, -20, 10},
         {"slanted", 0, 0, 6, 8, 24, 10},  // triangle 6 x 8 / 2, hypotenuse 10
     };
     for (const Case& c : cases) {
