@@ -148,7 +148,8 @@ FitFrame CurveFitDialog::fitFrame() const {
 }
 
 FitStart CurveFitDialog::beginRun(int N) {
-    host_.setProgress(true, 2);
+    barWidth_ = 2;
+    host_.setProgress(true, barWidth_);
     host_.setStatus("Please wait...");
     host_.setDragMode(false);
     CurveSet& doc = host_.doc();
@@ -204,7 +205,8 @@ FitHooks CurveFitDialog::displayHooks(int I, bool readLocks) {
     };
     const float u = I < 1 ? 3000.0f : static_cast<float>(3000.0 / I);
     h.progress = [this, I, u](int pass) {
-        host_.setProgress(true, static_cast<int>(roundHalfEven(static_cast<double>(u) * pass)));
+        barWidth_ = static_cast<int>(roundHalfEven(static_cast<double>(u) * pass));
+        host_.setProgress(true, barWidth_);
         if (I > 0)
             host_.setStatus("Please wait... " +
                             formatPattern(static_cast<double>(pass) / I, "###0%"));
@@ -214,7 +216,7 @@ FitHooks CurveFitDialog::displayHooks(int I, bool readLocks) {
 
 void CurveFitDialog::endRun() {
     host_.setBusy(false);
-    host_.setProgress(false, 2);
+    host_.setProgress(false, barWidth_);
     host_.setStatus("Ready");
 }
 

@@ -80,6 +80,7 @@ class CurveFitDialog : public WindowModel {
 
     DesignerHost& host_;
     FitReport report_;
+    int barWidth_ = 2;  // the progress bar's width as the run left it
 };
 
 // The allowance text as a single; false when it is not a number as a whole.
