@@ -67,29 +67,29 @@ void CalculationDialog::buildTab(int page) {
     };
     const bool curves = page == 0;
 
-    talven::Frame& area = group(f, "Area", {120, 180, 2340, curves ? 1380 : 1560});
     if (curves) {
+        talven::Frame& area = group(f, "Area", {120, 180, 2340, 1380});
         row(area, 0, "Curve 1", Text1[0], 750, 1290);
         row(area, 1, "Curve 2", Text1[1], 750, 1290);
         row(area, 2, "Total", Text1[2], 750, 1290);
-    } else {
-        label(area, "Area is calculated by trapezoidal rule", {120, 270, 2100, 480});
-        row(area, 2, "Total", Text1[7], 750, 1290);
-    }
-
-    const int lengthTop = curves ? 1680 : 1860;
-    talven::Frame& length = group(f, "Length", {120, lengthTop, 2340, curves ? 1380 : 720});
-    if (curves) {
+        talven::Frame& length = group(f, "Length", {120, 1680, 2340, 1380});
         row(length, 0, "Curve 1", Text1[10], 750, 1290);
         row(length, 1, "Curve 2", Text1[9], 750, 1290);
         row(length, 2, "Total", Text1[8], 750, 1290);
+        talven::Frame& size = group(f, "Size", {2580, 180, 2520, 1020});
+        row(size, 0, "Y-dim", Text1[4], 600, 1620);
+        row(size, 1, "X-dim", Text1[5], 600, 1620);
     } else {
+        // The note on the method needs the whole width.
+        talven::Frame& area = group(f, "Area", {120, 180, 4980, 1020});
+        label(area, "Area is calculated by trapezoidal rule", {120, 300, 4740, 255});
+        row(area, 1, "Total", Text1[7], 750, 1290);
+        talven::Frame& length = group(f, "Length", {120, 1320, 2340, 720});
         row(length, 0, "", Text1[11], 750, 1290);
+        talven::Frame& size = group(f, "Size", {120, 2160, 2340, 1020});
+        row(size, 0, "Y-dim", Text1[6], 750, 1290);
+        row(size, 1, "X-dim", Text1[3], 750, 1290);
     }
-
-    talven::Frame& size = group(f, "Size", {2580, 180, 2520, 1020});
-    row(size, 0, "Y-dim", curves ? Text1[4] : Text1[6], 600, 1620);
-    row(size, 1, "X-dim", curves ? Text1[5] : Text1[3], 600, 1620);
 
     talven::Frame& stat = group(f, "Statistic", {2580, 1320, 2520, 2400});
     const char* captions[6] = {"X max ", "Y max ", "X min ", "Y min", "X avg", "Y avg"};
