@@ -309,21 +309,6 @@ std::vector<double> parametricFit(const Problem& pb, const Layout& lay, std::vec
     return z;
 }
 
-// The pair of data points the measure scans for one curve point, in the same order and with
-// the same single-precision distances; b and c carry over from the previous point.
-void scanPair(const Problem& pb, float x, float y, int& b, int& c) {
-    float best = 9999999.0f;
-    const int L = static_cast<int>(pb.fx.size()) - 1;
-    for (int j = 0; j <= L; ++j) {
-        const float d = pointDistance(x, y, pb.fx[j], pb.fy[j]);
-        if (d < best) {
-            best = d;
-            c = b;
-            b = j;
-        }
-    }
-}
-
 // Stage 2: for the pairs scanned at z, each curve point's error is |g . z - h|; minimise their
 // sum by reweighted least squares, then scan again. Only the Bezier form is linear in z.
 std::vector<double> linearisedPolish(const Problem& pb, const Layout& lay, std::vector<double> z,
@@ -335,6 +320,7 @@ std::vector<double> linearisedPolish(const Problem& pb, const Layout& lay, std::
         bernstein(n, static_cast<float>(static_cast<double>(i) / kSegments), basis[i]);
     }
     double current = tr.measure(lay, z);
+    if (!(current < kInf)) return z;  // nothing sound to linearise about
     std::vector<double> x, y, rows, rhs, zn;
     for (int round = 0; round < rounds; ++round) {
         lay.points(z, x, y);
@@ -345,7 +331,8 @@ std::vector<double> linearisedPolish(const Problem& pb, const Layout& lay, std::
             const std::vector<double>& B = basis[i];
             double px = 0, py = 0;
             for (int k = 0; k <= n; ++k) px += B[k] * x[k], py += B[k] * y[k];
-            scanPair(pb, static_cast<float>(px + pb.cx0), static_cast<float>(py + pb.cy0), b, c);
+            nearestPair(static_cast<float>(px + pb.cx0), static_cast<float>(py + pb.cy0),
+                        pb.fx.data(), pb.fy.data(), static_cast<int>(pb.fx.size()) - 1, b, c);
             double nx, ny, ox, oy;  // unit normal of the reference line and a point on it
             if (pb.fx[b] != pb.fx[c]) {
                 const double s = (pb.qy[b] - pb.qy[c]) / (pb.qx[b] - pb.qx[c]);
