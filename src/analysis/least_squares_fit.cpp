@@ -83,6 +83,23 @@ struct Problem {
     bool bezier = true;
     int count = 0;
 
+    // Puts the second and second-last points of a start set on the end tangents as the fits
+    // place them: on the line x = a * y + b through the two end data points, keeping y, or at
+    // the end point's height when the two share one y.
+    void placeOnTangents(std::vector<double>& x, std::vector<double>& y) const {
+        const int n = static_cast<int>(x.size()) - 1, L = static_cast<int>(qx.size()) - 1;
+        const auto place = [&](int k, int a, int b) {
+            if (qy[b] != qy[a]) {
+                const double s = (qx[b] - qx[a]) / (qy[b] - qy[a]);
+                x[k] = qx[b] + s * (y[k] - qy[b]);
+            } else {
+                y[k] = qy[a];
+            }
+        };
+        place(1, 0, 1);
+        if (n - 1 > 1) place(n - 1, L - 1, L);
+    }
+
     // Layout for last index n: ends pinned; lock coordinates from (sx, sy) (relative twips).
     Layout layout(int n, bool lockX, bool lockY, bool slope, const std::vector<double>& sx,
                   const std::vector<double>& sy) const {
@@ -499,11 +516,12 @@ LeastSquaresResult leastSquaresFit(const DataShape& data, const LeastSquaresRequ
             sx[i] = req.startX[i] - pb.cx0;
             sy[i] = req.startY[i] - pb.cy0;
         } else {
-            const int j = static_cast<int>(std::lround(static_cast<double>(i) * L / N));
+            const int j = static_cast<int>(std::nearbyint(static_cast<double>(i) * L / N));
             sx[i] = pb.qx[j];
             sy[i] = pb.qy[j];
         }
     }
+    if (req.constrainSlope) pb.placeOnTangents(sx, sy);
     const bool lockX = req.lockX, lockY = req.lockY && !req.lockX;
     const Layout lay = pb.layout(N, lockX, lockY, req.constrainSlope, sx, sy);
 
@@ -517,6 +535,7 @@ LeastSquaresResult leastSquaresFit(const DataShape& data, const LeastSquaresRequ
             ex[i] = req.extraX[s][i] - pb.cx0;
             ey[i] = req.extraY[s][i] - pb.cy0;
         }
+        if (req.constrainSlope) pb.placeOnTangents(ex, ey);
         starts.push_back(lay.project(ex, ey));
     }
     std::vector<double> startErr;

@@ -99,8 +99,12 @@ TEST(LeastSquaresFit, TableOfDataSetsKeepsItsPromises) {
         req.lockY = c.lockY;
         req.constrainSlope = c.slope;
         req.bezier = c.bezier;
-        startSet(d, c.count, c.slope, req.startX, req.startY);
-        const float startError = measureOf(req.startX, req.startY, d, c.bezier);
+        // The request gets the start set as it stands; the fit puts it on the tangents itself,
+        // and must end no worse than the set placed there.
+        std::vector<float> placedX, placedY;
+        startSet(d, c.count, false, req.startX, req.startY);
+        startSet(d, c.count, c.slope, placedX, placedY);
+        const float startError = measureOf(placedX, placedY, d, c.bezier);
 
         int calls = 0, lastDone = -1, lastTotal = 0;
         bool monotone = true;
