@@ -48,6 +48,12 @@ BENCHMARK(BM_LeastSquares12Points200Data)
     ->Args({2, 0})
     ->Unit(benchmark::kMillisecond);
 
+// A large data file: the fit spends fewer tries on it (the measure scans every point).
+void BM_LeastSquares12Points2000Data(benchmark::State& state) {
+    runFit(state, fitcases::toShape(fitcases::nacaSurface(0.02, 0.4, 0.12, 2000, true)), 12, false);
+}
+BENCHMARK(BM_LeastSquares12Points2000Data)->Unit(benchmark::kMillisecond);
+
 void BM_AverageFitError(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     const DataShape d = fitcases::toShape(fitcases::nacaSurface(0.02, 0.4, 0.12, n, true));

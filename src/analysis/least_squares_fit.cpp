@@ -31,7 +31,6 @@ namespace talven {
 namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr int kHops = 30;
 
 struct Dof {
     int point;
@@ -587,7 +586,11 @@ LeastSquaresResult leastSquaresFit(const DataShape& data, const LeastSquaresRequ
     const double fine = 1e-4 * extent;
     uint32_t state = 2024;
     const double scales[] = {0.1, 0.03, 0.01};
-    for (int h = 0; h < kHops && !lay.dofs.empty(); ++h) {
+    // Each measure scans every data point, so for data files far beyond a few hundred points
+    // the number of tries shrinks with their size (to a tenth at most) to keep the fit quick.
+    const double share = std::clamp(400.0 / (L + 1), 0.1, 1.0);
+    const int hops = static_cast<int>(30 * share);
+    for (int h = 0; h < hops && !lay.dofs.empty(); ++h) {
         std::vector<double> z = bestZ();
         for (double& v : z) {
             state = state * 1664525u + 1013904223u;
@@ -598,12 +601,12 @@ LeastSquaresResult leastSquaresFit(const DataShape& data, const LeastSquaresRequ
         } else {
             compassSearch(lay, z, tr, fine * 100, fine, 60);
         }
-        if (h % 10 == 9) report(4 + 5 * (h + 1) / kHops);
+        if (h % 3 == 2) report(4 + 5 * (h + 1) / hops);
     }
     // Last, a compass search on the exact measure down to steps far below a twip.
     std::vector<double> z = bestZ();
     if (req.bezier) z = linearisedPolish(pb, lay, z, tr, 6);
-    compassSearch(lay, z, tr, fine * 20, fine * 0.05, 1500);
+    compassSearch(lay, z, tr, fine * 20, fine * 0.05, static_cast<long>(1500 * share));
     report(10);
     return {tr.bestX, tr.bestY, static_cast<float>(tr.bestError)};
 }
