@@ -547,20 +547,23 @@ LeastSquaresResult leastSquaresFit(const DataShape& data, const LeastSquaresRequ
         starts.push_back(parametricFit(pb, lay, t, starts[0], 40));
         startErr.push_back(tr.measure(lay, starts.back()));
         report(2);
-        // The fit with one point fewer, raised by degree elevation (not under locks, whose
-        // start values belong to the points of this count).
+        // The fit with one point fewer, polished on the measure and raised by degree elevation
+        // (not under locks, whose start values belong to the points of this count). The
+        // elevated set draws the same curve, so it starts at the smaller fit's error.
         if (N >= 3 && !lockX && !lockY) {
             std::vector<double> t2 = chordParameters(pb);
             const Layout low = pb.layout(N - 1, false, false, req.constrainSlope, sx, sy);
             std::vector<double> zl(low.dofs.size(), 0.0);
             zl = parametricFit(pb, low, t2, zl, 40);
+            buildBinomialRow(static_cast<int16_t>(N - 1));
+            Tracker lowTracker(pb, N - 1);
+            zl = linearisedPolish(pb, low, zl, lowTracker, 12);
+            buildBinomialRow(static_cast<int16_t>(N));
             std::vector<double> x, y;
             low.points(zl, x, y);
             elevate(x, y);
-            std::vector<double> z = lay.project(x, y);
-            z = parametricFit(pb, lay, t2, z, 20);
-            starts.push_back(z);
-            startErr.push_back(tr.measure(lay, z));
+            starts.push_back(lay.project(x, y));
+            startErr.push_back(tr.measure(lay, starts.back()));
         }
         report(3);
         // The measure linearised from every start.

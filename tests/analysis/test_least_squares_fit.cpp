@@ -209,9 +209,10 @@ TEST(LeastSquaresFit, NeverWorseThanAGivenSet) {
     EXPECT_LE(leastSquaresFit(sine, req, {}).error, first.error);
 }
 
-// Data whose points coincide (two equal first points, or all points equal) still give finite
-// control points: a tangent through one point is taken as horizontal.
-TEST(LeastSquaresFit, CoincidentDataPointsStayFinite) {
+// Degenerate data still give finite control points with the ends on the data's ends: two equal
+// first points or all points equal (a tangent through one point is taken as horizontal), and
+// just two data points for twelve control points.
+TEST(LeastSquaresFit, DegenerateDataStayFinite) {
     DataShape twice = fitcases::toShape(fitcases::halfSine(40));
     twice.shapeX[1] = twice.shapeX[0];
     twice.shapeY[1] = twice.shapeY[0];
@@ -219,15 +220,27 @@ TEST(LeastSquaresFit, CoincidentDataPointsStayFinite) {
     one.shapeX.assign(5, 1000.0f);
     one.shapeY.assign(5, 2000.0f);
     one.shapeLast = 4;
-    for (const DataShape* d : {&twice, &one}) {
+    const DataShape two = fitcases::toShape(fitcases::straightLine(2));
+    const struct {
+        const DataShape* d;
+        int count;
+        bool horizontalStart;
+    } cases[] = {{&twice, 5, true}, {&one, 5, true}, {&two, 12, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.d->shapeLast);
         LeastSquaresRequest req;
-        req.count = 5;
-        const LeastSquaresResult r = leastSquaresFit(*d, req, {});
-        for (int i = 0; i < 5; ++i) {
-            EXPECT_TRUE(std::isfinite(r.ctrlX[i]) && std::isfinite(r.ctrlY[i]));
+        req.count = c.count;
+        const LeastSquaresResult r = leastSquaresFit(*c.d, req, {});
+        ASSERT_EQ(r.ctrlX.size(), size_t(c.count));
+        for (int i = 0; i < c.count; ++i) {
+            EXPECT_TRUE(std::isfinite(r.ctrlX[i]) && std::isfinite(r.ctrlY[i])) << i;
         }
         EXPECT_TRUE(std::isfinite(r.error));
-        EXPECT_EQ(r.ctrlY[1], d->shapeY[0]);  // on the horizontal start tangent
+        EXPECT_EQ(r.ctrlX[0], c.d->shapeX[0]);
+        EXPECT_EQ(r.ctrlY[c.count - 1], c.d->shapeY[c.d->shapeLast]);
+        if (c.horizontalStart) {
+            EXPECT_EQ(r.ctrlY[1], c.d->shapeY[0]);
+        }
     }
 }
 
