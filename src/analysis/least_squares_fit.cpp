@@ -80,7 +80,6 @@ struct Problem {
     double cx0 = 0, cy0 = 0;
     double t0x = 1, t0y = 0, t1x = 1, t1y = 0;  // end tangent directions
     bool bezier = true;
-    int count = 0;
 
     // Puts the second and second-last points of a start set on the end tangents as the fits
     // place them: on the line x = a * y + b through the two end data points, keeping y, or at
@@ -483,7 +482,6 @@ LeastSquaresResult leastSquaresFit(const DataShape& data, const LeastSquaresRequ
 
     Problem pb;
     pb.bezier = req.bezier;
-    pb.count = req.count;
     pb.fx.assign(data.shapeX.begin(), data.shapeX.begin() + L + 1);
     pb.fy.assign(data.shapeY.begin(), data.shapeY.begin() + L + 1);
     double minX = kInf, maxX = -kInf, minY = kInf, maxY = -kInf;
