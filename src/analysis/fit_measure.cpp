@@ -15,24 +15,34 @@ float finiteOrFault(double v, const char* routine) {
     return f;
 }
 
-// The scan of one curve point over the data: b becomes the nearest data point and c the one
-// that held the running minimum before it. Both keep their values from the previous curve point
-// until the scan replaces them.
+}  // namespace
+
 void nearestPair(float x, float y, const float* shapeX, const float* shapeY, int last, int& b,
                  int& c) {
     // A point that is not a number is nearer to nothing and would be measured against the pair
     // left over from the previous point: a broken candidate must not score as a good one.
     if (!std::isfinite(x) || !std::isfinite(y)) throw FitFault("Curve point out of range");
     float best = 9999999.0f;
+    // best * best is exact in double (two 24-bit mantissas), and rounding is monotonic, so a
+    // squared distance of at least that gives a single distance of at least best: such points
+    // are passed over without the square root.
+    double bestSquared = static_cast<double>(best) * best;
     for (int j = 0; j <= last; ++j) {
-        const float d = pointDistance(x, y, shapeX[j], shapeY[j]);
+        const double dx = static_cast<double>(x) - shapeX[j];
+        const double dy = static_cast<double>(y) - shapeY[j];
+        const double squared = dx * dx + dy * dy;
+        if (squared >= bestSquared) continue;
+        const float d = static_cast<float>(std::sqrt(squared));
         if (d < best) {
+            bestSquared = static_cast<double>(d) * d;
             best = d;
             c = b;
             b = j;
         }
     }
 }
+
+namespace {
 
 // Distance of (x, y) from the line through data points b and c, or from their mean height when
 // they share one x.

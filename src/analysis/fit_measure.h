@@ -18,6 +18,13 @@ class FitFault : public std::runtime_error {
 // sqrt((x1 - x2)^2 + (y1 - y2)^2), rounded to single.
 float pointDistance(float x1, float y1, float x2, float y2);
 
+// The scan of one curve point (x, y) over the data points 0..last: b becomes the nearest data
+// point (running minimum from 9999999, strictly nearer replaces, single-precision distances) and
+// c the one that held the running minimum before it. Both keep the values they bring in until
+// the scan replaces them. Throws FitFault for a point that is not finite.
+void nearestPair(float x, float y, const float* shapeX, const float* shapeY, int last, int& b,
+                 int& c);
+
 // Mean distance of the curve points cx/cy[1..count] from the data polyline shapeX/Y[0..last]
 // (point 0 coincides with the first data point and is skipped). For each curve point the nearest
 // data point b and the one that was nearest before it in the scan, c, span a line; the point's

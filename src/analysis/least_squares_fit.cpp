@@ -31,7 +31,6 @@ namespace talven {
 namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr int kHops = 30;
 
 struct Dof {
     int point;
@@ -81,7 +80,23 @@ struct Problem {
     double cx0 = 0, cy0 = 0;
     double t0x = 1, t0y = 0, t1x = 1, t1y = 0;  // end tangent directions
     bool bezier = true;
-    int count = 0;
+
+    // Puts the second and second-last points of a start set on the end tangents as the fits
+    // place them: on the line x = a * y + b through the two end data points, keeping y, or at
+    // the end point's height when the two share one y.
+    void placeOnTangents(std::vector<double>& x, std::vector<double>& y) const {
+        const int n = static_cast<int>(x.size()) - 1, L = static_cast<int>(qx.size()) - 1;
+        const auto place = [&](int k, int a, int b) {
+            if (qy[b] != qy[a]) {
+                const double s = (qx[b] - qx[a]) / (qy[b] - qy[a]);
+                x[k] = qx[b] + s * (y[k] - qy[b]);
+            } else {
+                y[k] = qy[a];
+            }
+        };
+        place(1, 0, 1);
+        if (n - 1 > 1) place(n - 1, L - 1, L);
+    }
 
     // Layout for last index n: ends pinned; lock coordinates from (sx, sy) (relative twips).
     Layout layout(int n, bool lockX, bool lockY, bool slope, const std::vector<double>& sx,
@@ -309,21 +324,6 @@ std::vector<double> parametricFit(const Problem& pb, const Layout& lay, std::vec
     return z;
 }
 
-// The pair of data points the measure scans for one curve point, in the same order and with
-// the same single-precision distances; b and c carry over from the previous point.
-void scanPair(const Problem& pb, float x, float y, int& b, int& c) {
-    float best = 9999999.0f;
-    const int L = static_cast<int>(pb.fx.size()) - 1;
-    for (int j = 0; j <= L; ++j) {
-        const float d = pointDistance(x, y, pb.fx[j], pb.fy[j]);
-        if (d < best) {
-            best = d;
-            c = b;
-            b = j;
-        }
-    }
-}
-
 // Stage 2: for the pairs scanned at z, each curve point's error is |g . z - h|; minimise their
 // sum by reweighted least squares, then scan again. Only the Bezier form is linear in z.
 std::vector<double> linearisedPolish(const Problem& pb, const Layout& lay, std::vector<double> z,
@@ -335,6 +335,7 @@ std::vector<double> linearisedPolish(const Problem& pb, const Layout& lay, std::
         bernstein(n, static_cast<float>(static_cast<double>(i) / kSegments), basis[i]);
     }
     double current = tr.measure(lay, z);
+    if (!(current < kInf)) return z;  // nothing sound to linearise about
     std::vector<double> x, y, rows, rhs, zn;
     for (int round = 0; round < rounds; ++round) {
         lay.points(z, x, y);
@@ -345,7 +346,8 @@ std::vector<double> linearisedPolish(const Problem& pb, const Layout& lay, std::
             const std::vector<double>& B = basis[i];
             double px = 0, py = 0;
             for (int k = 0; k <= n; ++k) px += B[k] * x[k], py += B[k] * y[k];
-            scanPair(pb, static_cast<float>(px + pb.cx0), static_cast<float>(py + pb.cy0), b, c);
+            nearestPair(static_cast<float>(px + pb.cx0), static_cast<float>(py + pb.cy0),
+                        pb.fx.data(), pb.fy.data(), static_cast<int>(pb.fx.size()) - 1, b, c);
             double nx, ny, ox, oy;  // unit normal of the reference line and a point on it
             if (pb.fx[b] != pb.fx[c]) {
                 const double s = (pb.qy[b] - pb.qy[c]) / (pb.qx[b] - pb.qx[c]);
@@ -480,7 +482,6 @@ LeastSquaresResult leastSquaresFit(const DataShape& data, const LeastSquaresRequ
 
     Problem pb;
     pb.bezier = req.bezier;
-    pb.count = req.count;
     pb.fx.assign(data.shapeX.begin(), data.shapeX.begin() + L + 1);
     pb.fy.assign(data.shapeY.begin(), data.shapeY.begin() + L + 1);
     double minX = kInf, maxX = -kInf, minY = kInf, maxY = -kInf;
@@ -512,11 +513,12 @@ LeastSquaresResult leastSquaresFit(const DataShape& data, const LeastSquaresRequ
             sx[i] = req.startX[i] - pb.cx0;
             sy[i] = req.startY[i] - pb.cy0;
         } else {
-            const int j = static_cast<int>(std::lround(static_cast<double>(i) * L / N));
+            const int j = static_cast<int>(std::nearbyint(static_cast<double>(i) * L / N));
             sx[i] = pb.qx[j];
             sy[i] = pb.qy[j];
         }
     }
+    if (req.constrainSlope) pb.placeOnTangents(sx, sy);
     const bool lockX = req.lockX, lockY = req.lockY && !req.lockX;
     const Layout lay = pb.layout(N, lockX, lockY, req.constrainSlope, sx, sy);
 
@@ -530,6 +532,7 @@ LeastSquaresResult leastSquaresFit(const DataShape& data, const LeastSquaresRequ
             ex[i] = req.extraX[s][i] - pb.cx0;
             ey[i] = req.extraY[s][i] - pb.cy0;
         }
+        if (req.constrainSlope) pb.placeOnTangents(ex, ey);
         starts.push_back(lay.project(ex, ey));
     }
     std::vector<double> startErr;
@@ -542,20 +545,23 @@ LeastSquaresResult leastSquaresFit(const DataShape& data, const LeastSquaresRequ
         starts.push_back(parametricFit(pb, lay, t, starts[0], 40));
         startErr.push_back(tr.measure(lay, starts.back()));
         report(2);
-        // The fit with one point fewer, raised by degree elevation (not under locks, whose
-        // start values belong to the points of this count).
+        // The fit with one point fewer, polished on the measure and raised by degree elevation
+        // (not under locks, whose start values belong to the points of this count). The
+        // elevated set draws the same curve, so it starts at the smaller fit's error.
         if (N >= 3 && !lockX && !lockY) {
             std::vector<double> t2 = chordParameters(pb);
             const Layout low = pb.layout(N - 1, false, false, req.constrainSlope, sx, sy);
             std::vector<double> zl(low.dofs.size(), 0.0);
             zl = parametricFit(pb, low, t2, zl, 40);
+            buildBinomialRow(static_cast<int16_t>(N - 1));
+            Tracker lowTracker(pb, N - 1);
+            zl = linearisedPolish(pb, low, zl, lowTracker, 12);
+            buildBinomialRow(static_cast<int16_t>(N));
             std::vector<double> x, y;
             low.points(zl, x, y);
             elevate(x, y);
-            std::vector<double> z = lay.project(x, y);
-            z = parametricFit(pb, lay, t2, z, 20);
-            starts.push_back(z);
-            startErr.push_back(tr.measure(lay, z));
+            starts.push_back(lay.project(x, y));
+            startErr.push_back(tr.measure(lay, starts.back()));
         }
         report(3);
         // The measure linearised from every start.
@@ -581,7 +587,11 @@ LeastSquaresResult leastSquaresFit(const DataShape& data, const LeastSquaresRequ
     const double fine = 1e-4 * extent;
     uint32_t state = 2024;
     const double scales[] = {0.1, 0.03, 0.01};
-    for (int h = 0; h < kHops && !lay.dofs.empty(); ++h) {
+    // Each measure scans every data point, so for data files far beyond a few hundred points
+    // the number of tries shrinks with their size (to a tenth at most) to keep the fit quick.
+    const double share = std::clamp(400.0 / (L + 1), 0.1, 1.0);
+    const int hops = static_cast<int>(30 * share);
+    for (int h = 0; h < hops && !lay.dofs.empty(); ++h) {
         std::vector<double> z = bestZ();
         for (double& v : z) {
             state = state * 1664525u + 1013904223u;
@@ -592,12 +602,12 @@ LeastSquaresResult leastSquaresFit(const DataShape& data, const LeastSquaresRequ
         } else {
             compassSearch(lay, z, tr, fine * 100, fine, 60);
         }
-        if (h % 10 == 9) report(4 + 5 * (h + 1) / kHops);
+        if (h % 3 == 2) report(4 + 5 * (h + 1) / hops);
     }
     // Last, a compass search on the exact measure down to steps far below a twip.
     std::vector<double> z = bestZ();
     if (req.bezier) z = linearisedPolish(pb, lay, z, tr, 6);
-    compassSearch(lay, z, tr, fine * 20, fine * 0.05, 1500);
+    compassSearch(lay, z, tr, fine * 20, fine * 0.05, static_cast<long>(1500 * share));
     report(10);
     return {tr.bestX, tr.bestY, static_cast<float>(tr.bestError)};
 }

@@ -37,7 +37,10 @@ struct LeastSquaresResult {
 };
 
 // Fits req.count control points to data (canvas twips, at least 2 points). A start set is
-// measured after its ends are pinned and its points are put on the locks and end tangents.
+// measured as the fits would start from it: its ends on the data's ends and, with the slope box,
+// its second and second-last points moved onto the end tangents the way the fits move them
+// (keeping y, or taking the end point's y for a horizontal tangent). Without a start set the
+// data points at the nearest indices to k * L / N serve as one.
 // progress(done, total) is called between stages (may be empty).
 // Throws FitFault when the request cannot be fitted (fewer than 3 or more than 13 points, fewer
 // than 2 data points, a start set of the wrong size, data that are not finite) or when no

@@ -2,6 +2,7 @@
 // points span the reference line, the carry-over of that pair between curve points, the mean
 // height when the pair shares one x, and the faults that must not pass as a figure.
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -87,6 +88,39 @@ TEST(PartialFitError, SumsTheWindowAndDividesByItsWidth) {
                 1 / std::sqrt(2.0) + 0.5 / std::sqrt(1.25), 1e-5);
     // A reversed window runs no point and returns 0.
     EXPECT_EQ(partialFitError(hx.data(), hy.data(), 2, 1, kBend.x.data(), kBend.y.data(), 2), 0.0f);
+}
+
+// The scan passes over points by their squared distance; it must pick exactly the points the
+// plain scan on single-precision distances picks, ties included. Data on an integer lattice
+// (many equal distances) and curve points on and between lattice points.
+TEST(NearestPair, MatchesThePlainScanOnSingleDistances) {
+    std::vector<float> dx, dy;
+    for (int j = 0; j < 60; ++j) {
+        dx.push_back(static_cast<float>(4000 + 7 * (j % 8)));
+        dy.push_back(static_cast<float>(3000 + 5 * (j / 8) + (j % 3)));
+    }
+    const int last = static_cast<int>(dx.size()) - 1;
+    int b = 0, c = 0, rb = 0, rc = 0;
+    uint32_t state = 99;
+    for (int i = 0; i < 3000; ++i) {
+        state = state * 1664525u + 1013904223u;
+        const float x = 3990 + static_cast<float>((state >> 8) % 80) * (i % 2 ? 1.0f : 0.5f);
+        state = state * 1664525u + 1013904223u;
+        const float y = 2990 + static_cast<float>((state >> 8) % 60) * (i % 3 ? 1.0f : 0.5f);
+        nearestPair(x, y, dx.data(), dy.data(), last, b, c);
+        float best = 9999999.0f;
+        for (int j = 0; j <= last; ++j) {
+            const float d = static_cast<float>(
+                std::sqrt(std::pow(double(x) - dx[j], 2) + std::pow(double(y) - dy[j], 2)));
+            if (d < best) {
+                best = d;
+                rc = rb;
+                rb = j;
+            }
+        }
+        ASSERT_EQ(b, rb) << i;
+        ASSERT_EQ(c, rc) << i;
+    }
 }
 
 TEST(FitMeasures, FaultsAreReportedNotReturnedAsFigures) {
