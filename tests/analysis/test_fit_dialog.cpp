@@ -200,6 +200,21 @@ TEST_F(FitDialog, ErrorFitResultMessageAndRetry) {
     EXPECT_EQ(d.Label_x.caption(), "Ready");
 }
 
+TEST_F(FitDialog, DisplayProgressRedrawsEveryPass) {
+    archData(60);
+    dlg.Text2.setText("0");  // every pass runs
+    dlg.Text1.setText("10");
+    int before = canvas.clears;
+    ok();
+    EXPECT_GE(canvas.clears - before, 11);  // 11 passes, each redrawn
+
+    dlg.Check1.setChecked(false);
+    d.doc().ctrlCount[1] = 0;
+    before = canvas.clears;
+    ok();
+    EXPECT_LE(canvas.clears - before, 2);  // the final redraw only
+}
+
 TEST_F(FitDialog, ErrorFitWithinAllowanceEndsSilently) {
     archData(100);
     dlg.Text2.setText("1000");
