@@ -69,6 +69,8 @@ Gui::Gui(Ui* externalUi)
     // The tool dialogs, separate windows over the frame: one line each.
     binder.bindDialog(wb.naca);
     binder.bindDialog(wb.gridDialog);
+    binder.bindDialog(wb.calculation);
+    binder.bindDialog(wb.curveFit);
 
     canvas->onMouseDown = [&d](int button, float x, float y) { d.mouseDown(button, x, y); };
     canvas->onMouseMove = [&d](int button, float x, float y) { d.mouseMove(button, x, y); };

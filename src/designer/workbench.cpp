@@ -59,6 +59,14 @@ Workbench::Workbench(Canvas& designerCanvas, Ui& ui)
     d.setDataPlotPainter([&d] { drawshape(d); });
     // Analysis: mnu_cal, mnu_fit; SSCommand1[3] (properties), SSCommand1[2] (fit: enabled
     //   together with mnu_fit, see Designer::setCommandEnabled; hook designer.onFitPointCount).
+    wireCommand(frame.mnu_cal, [this] { calculation.open(); });
+    wireButton(d.SSCommand1[3], [this] { calculation.open(); });
+    wireCommand(frame.mnu_fit, [this] { curveFit.show(); });
+    wireButton(d.SSCommand1[2], [this] {
+        if (frame.mnu_fit.enabled()) curveFit.show();
+    });
+    d.SSCommand1[2].setEnabled(frame.mnu_fit.enabled());
+    d.onFitPointCount = [this](const std::string& count) { curveFit.Text3.setText(count); };
     // NACA: mnu_naca, SSCommand7; designer.onClearAirfoil, designer.setAirfoilPainter.
     wireCommand(frame.mnu_naca, [this] { naca.show(); });
     wireButton(d.SSCommand7, [this] { naca.show(); });

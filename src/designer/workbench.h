@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+#include "analysis/calculation_dialog.h"
+#include "analysis/fit_dialog.h"
 #include "designer/designer.h"
 #include "designer/frame.h"
 #include "grid/grid_dialog.h"
@@ -53,7 +55,9 @@ class Workbench {
     // marked section of the constructor (wireCommand / wireButton).
     NacaDialog naca{designer};        // Form6, registers its painter with the designer
     GridDialog gridDialog{designer};  // Form4 "Grid generation", toolbox SSCommand9
-                                      // ================================================
+    CalculationDialog calculation{designer};  // Form2 "Calculation", toolbox SSCommand1(3)
+    CurveFitDialog curveFit{designer};  // Form3 "Curve Fit", toolbox SSCommand1(2)
+    // ================================================
 
   private:
     Ui& ui_;

@@ -1,0 +1,52 @@
+// The least-squares Bezier fit: the control points of a given count whose curve follows the data
+// file best by the fits' own error measure (averageFitError of the evaluated curve). The end
+// points sit on the first and last data points. A plain function on the data and a settings
+// struct; the dialog and the batch tool decide where its result goes.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "kernel/curve_document.h"
+
+namespace talven {
+
+struct LeastSquaresRequest {
+    int count = 4;  // number of control points, 3..13
+    // Interior points keep the x (lockX) or the y (lockY) of the start set. Where both are set,
+    // the x lock wins, as in the dialog.
+    bool lockX = false, lockY = false;
+    // The second and second-last points stay on the data's end tangents: the lines through the
+    // first two and the last two data points (horizontal through the end point when those two
+    // share one y). These two points ignore the locks.
+    bool constrainSlope = true;
+    // The start set in canvas twips, count points: the restart's start points or the present
+    // curve. The locks hold their coordinates; the result is never worse than this set.
+    std::vector<float> startX, startY;
+    // More start sets in twips (count points each), e.g. another method's result on the same
+    // data; the result is never worse than any of them.
+    std::vector<std::vector<float>> extraX, extraY;
+    // The curve form of the measure: the Bezier curve (the "Bezier" box checked) or the
+    // chord-length Lagrange curve through the points, as curvePoints evaluates it.
+    bool bezier = true;
+};
+
+struct LeastSquaresResult {
+    std::vector<float> ctrlX, ctrlY;  // canvas twips, count points
+    float error = 0;                  // averageFitError of the result's 101 points, twips
+};
+
+// Fits req.count control points to data (canvas twips, at least 2 points). A start set is
+// measured as the fits would start from it: its ends on the data's ends and, with the slope box,
+// its second and second-last points moved onto the end tangents the way the fits move them
+// (keeping y, or taking the end point's y for a horizontal tangent). Without a start set the
+// data points at the nearest indices to k * L / N serve as one.
+// progress(done, total) is called between stages (may be empty).
+// Throws FitFault when the request cannot be fitted (fewer than 3 or more than 13 points, fewer
+// than 2 data points, a start set of the wrong size, data that are not finite) or when no
+// candidate, not even the start set, has a finite error. Rebuilds the shared binomial row for
+// count - 1 (in the Bezier form).
+LeastSquaresResult leastSquaresFit(const DataShape& data, const LeastSquaresRequest& req,
+                                   const std::function<void(int done, int total)>& progress);
+
+}  // namespace talven

@@ -1,0 +1,110 @@
+// Data sets for the fit tests and benchmarks, built in world units from closed formulas and
+// placed on the canvas as a data file is (30 twips per unit, y down, the start-up origin).
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "kernel/curve_document.h"
+
+namespace talven::fitcases {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kOriginX = 4266, kOriginY = 3894, kTwips = 30;
+
+struct WorldPoints {
+    std::vector<double> x, y;
+    void add(double px, double py) {
+        x.push_back(px);
+        y.push_back(py);
+    }
+};
+
+inline DataShape toShape(const WorldPoints& w) {
+    DataShape s;
+    for (size_t j = 0; j < w.x.size(); ++j) {
+        s.shapeX.push_back(static_cast<float>(kOriginX + w.x[j] * kTwips));
+        s.shapeY.push_back(static_cast<float>(kOriginY - w.y[j] * kTwips));
+    }
+    s.shapeLast = static_cast<int16_t>(w.x.size() - 1);
+    return s;
+}
+
+// NACA four-digit section (Report 824 formulas, open trailing edge), chord 100 with the leading
+// edge at (-50, 0): the upper or lower surface at `stations` cosine-spaced chord stations from
+// the trailing edge to the leading edge.
+inline WorldPoints nacaSurface(double m, double p, double t, int stations, bool upper) {
+    WorldPoints w;
+    for (int i = 0; i < stations; ++i) {
+        const double x = 0.5 * (1 + std::cos(kPi * i / (stations - 1)));
+        const double yt = 5 * t *
+                          (0.2969 * std::sqrt(x) - 0.1260 * x - 0.3516 * x * x +
+                           0.2843 * x * x * x - 0.1015 * x * x * x * x);
+        double yc, dyc;
+        if (x < p) {
+            yc = m / (p * p) * (2 * p * x - x * x);
+            dyc = 2 * m / (p * p) * (p - x);
+        } else {
+            yc = m / ((1 - p) * (1 - p)) * ((1 - 2 * p) + 2 * p * x - x * x);
+            dyc = 2 * m / ((1 - p) * (1 - p)) * (p - x);
+        }
+        const double th = std::atan(dyc), sg = upper ? 1 : -1;
+        w.add(-50 + 100 * (x - sg * yt * std::sin(th)), 100 * (yc + sg * yt * std::cos(th)));
+    }
+    return w;
+}
+
+inline WorldPoints naca2412Upper() {
+    return nacaSurface(0.02, 0.4, 0.12, 121, true);
+}
+
+inline WorldPoints halfSine(int n) {
+    WorldPoints w;
+    for (int j = 0; j < n; ++j) {
+        const double u = static_cast<double>(j) / (n - 1);
+        w.add(-60 + 120 * u, 40 * std::sin(kPi * u));
+    }
+    return w;
+}
+
+// Arc of radius r about the origin from angle a0 to a1 (radians).
+inline WorldPoints arc(double r, double a0, double a1, int n) {
+    WorldPoints w;
+    for (int j = 0; j < n; ++j) {
+        const double a = a0 + (a1 - a0) * j / (n - 1);
+        w.add(r * std::cos(a), r * std::sin(a));
+    }
+    return w;
+}
+
+inline WorldPoints straightLine(int n) {
+    WorldPoints w;
+    for (int j = 0; j < n; ++j) w.add(-40 + 80.0 * j / (n - 1), -10 + 30.0 * j / (n - 1));
+    return w;
+}
+
+// Two straight legs meeting at (0, 40).
+inline WorldPoints sharpCorner(int n) {
+    WorldPoints w;
+    for (int j = 0; j < n; ++j) {
+        const double u = -1 + 2.0 * j / (n - 1);
+        w.add(50 * u, 40 * (1 - std::fabs(u)));
+    }
+    return w;
+}
+
+// A half sine with a fixed pseudo-random wobble of up to +-0.5 units (a 32-bit linear
+// congruential sequence, the same on every platform).
+inline WorldPoints noisySine(int n) {
+    WorldPoints w = halfSine(n);
+    uint32_t state = 12345;
+    for (size_t j = 1; j + 1 < w.y.size(); ++j) {
+        state = state * 1664525u + 1013904223u;
+        w.y[j] += (static_cast<double>(state >> 8) / 16777216.0 - 0.5);
+    }
+    return w;
+}
+
+}  // namespace talven::fitcases
