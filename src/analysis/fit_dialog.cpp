@@ -124,6 +124,8 @@ void CurveFitDialog::Command1_Click() {
     }
     hide();
     report_.ran = true;
+    // The whole run, with whatever a Retry answer leads to, is one undo step.
+    UndoStep step(host_, "Fit curve");
     if (Option1.selected())
         runQuickFit(I, N, allowance, m);
     else if (Option3.selected())
@@ -221,6 +223,8 @@ void CurveFitDialog::endRun() {
 }
 
 void CurveFitDialog::fail(const std::string& text, const std::string& title, int style) {
+    // A restart may have left the curve with fewer points than the table shows.
+    host_.refreshPointTable();
     report_.ok = false;
     report_.message = text;
     if (!text.empty()) host_.ui().messageBox(text, title, style);
@@ -228,6 +232,7 @@ void CurveFitDialog::fail(const std::string& text, const std::string& title, int
 
 void CurveFitDialog::finish(float errorTwips, float allowance) {
     const int c = host_.doc().activeCurve;
+    host_.refreshPointTable();  // rows of points a restart removed are hidden
     host_.selectCurve(c);
     host_.evaluateCurve(c);
     host_.redrawCanvas();
