@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QWidget>
 
 namespace talven::qt::testing {
@@ -19,7 +20,14 @@ inline QApplication& app() {
     static QApplication* instance = [] {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         // Settings and application data of the tests go to Qt's test folders, never to the
-        // user's own.
+        // user's own; and each test process has a home of its own, so tests running side by
+        // side never see each other's settings or recovery file.
+        static QTemporaryDir home;
+        if (home.isValid()) {
+            qputenv("HOME", home.path().toLocal8Bit());
+            qunsetenv("XDG_CONFIG_HOME");
+            qunsetenv("XDG_DATA_HOME");
+        }
         QStandardPaths::setTestModeEnabled(true);
         auto* a = new QApplication(argc, argv);
         QFont font(QStringLiteral("Sans Serif"));
