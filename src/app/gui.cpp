@@ -57,6 +57,7 @@ Gui::Gui(Ui* externalUi)
     // The tool dialogs, separate windows over the frame: one line each.
     binder.bindDialog(wb.naca);
     binder.bindDialog(wb.gridDialog);
+    binder.bindDialog(wb.optimization);
 
     canvas->onMouseDown = [&d](int button, float x, float y) { d.mouseDown(button, x, y); };
     canvas->onMouseMove = [&d](int button, float x, float y) { d.mouseMove(button, x, y); };
@@ -70,6 +71,7 @@ Gui::Gui(Ui* externalUi)
 
     qtUi.setOwner(&window);
     qtUi.setPointerWidget(canvas);
+    qtUi.setStopWidget(binder.widgetFor(d.cmd_stop));
 }
 
 Gui::~Gui() = default;

@@ -219,6 +219,11 @@ void Designer::layout() {
     Shape2.parent = &SSPanel1;
     Shape2.setVisible(false);
     add(Shape2);
+    // Shown only while a run that can be stopped goes on.
+    cmd_stop.geometry = {2490, 30, 690, 270};
+    cmd_stop.parent = &SSPanel1;
+    cmd_stop.setVisible(false);
+    add(cmd_stop);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -259,6 +264,7 @@ void Designer::connect() {
     SSCommand3.onClick = [this] { mirrorToOtherCurve(false); };
     SSCommand6.onClick = [this] { multiplyCommand(); };
     SSCommand10.onClick = [this] { findMachineEps(); };
+    cmd_stop.onClick = [this] { ui_.requestStop(); };
     txt_xscale.onChange = [this] { txt_xscale.setForeColor(0); };
     txt_yscale.onChange = [this] { txt_yscale.setForeColor(0); };
 }
@@ -365,6 +371,7 @@ void Designer::evaluateCurve(int curve) {
 
 void Designer::keyPress(char c) {
     if (c == 'q') ui_.quit();
+    if (c == kEscapeKey) ui_.requestStop();  // ends a run that can be stopped, if one goes on
 }
 
 void Designer::mouseMove(int button, float x, float y) {
@@ -971,6 +978,19 @@ void Designer::setProgress(bool visible, int widthTwips) {
     Shape2.setVisible(visible);
     ui_.flush();
 }
+
+void Designer::setStoppable(bool on) {
+    cmd_stop.setVisible(on);
+    ui_.setStoppable(on);
+    ui_.flush();
+}
+
+void Designer::clickViewSwitch(ViewSwitch which, bool markFirst) {
+    viewItem(which).setChecked(markFirst);
+    toggleView(which);
+}
+
+void Designer::showTableTab(int curve) { SSTab1.setCurrent(curve - 1); }
 
 void Designer::setBusy(bool busy) {
     ui_.setPointer(busy ? Pointer::Hourglass : Pointer::Default);

@@ -44,6 +44,8 @@ Workbench::Workbench(Canvas& designerCanvas, Ui& ui)
     wireButton(d.SSCommand7, [this] { naca.show(); });
     d.onClearAirfoil = [this] { naca.setTag("0"); };
     // Flow: mnu_dem1, SSCommand8.
+    wireCommand(frame.mnu_dem1, [this] { optimization.show(); });
+    wireButton(d.SSCommand8, [this] { optimization.startFromToolbox(); });
     wireButton(d.SSCommand9, [this] { gridDialog.startFromToolbox(); });
     // ================================================
 }

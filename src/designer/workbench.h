@@ -10,6 +10,7 @@
 #include "designer/frame.h"
 #include "naca/naca_dialog.h"
 #include "grid/grid_dialog.h"
+#include "optimize/optimization_dialog.h"
 #include "platform/canvas.h"
 #include "platform/controls.h"
 #include "platform/ui.h"
@@ -39,6 +40,7 @@ class Workbench {
     // marked section of the constructor (wireCommand / wireButton).
     NacaDialog naca{designer};  // Form6, registers its painter with the designer
     GridDialog gridDialog{designer};  // Form4 "Grid generation", toolbox SSCommand9
+    OptimizationDialog optimization{designer};  // Form5, mnu_dem1 and toolbox SSCommand8
     // ================================================
 
   private:
