@@ -1,6 +1,5 @@
 #include "platform/qt/qt_ui.h"
 
-
 #include <QApplication>
 #include <QCursor>
 #include <QFileDialog>
