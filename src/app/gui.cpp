@@ -57,6 +57,11 @@ Gui::Gui(Ui* externalUi)
     // The tool dialogs, separate windows over the frame: one line each.
     binder.bindDialog(wb.naca);
     binder.bindDialog(wb.gridDialog);
+    historyWindow = std::make_unique<HistoryWindow>(wb.history, &window);
+    wb.history.onShow = [this] {
+        historyWindow->show();
+        historyWindow->raise();
+    };
 
     canvas->onMouseDown = [&d](int button, float x, float y) { d.mouseDown(button, x, y); };
     canvas->onMouseMove = [&d](int button, float x, float y) { d.mouseMove(button, x, y); };
