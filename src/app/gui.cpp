@@ -58,6 +58,11 @@ Gui::Gui(Ui* externalUi)
     binder.bindDialog(wb.naca);
     binder.bindDialog(wb.gridDialog);
     binder.bindDialog(wb.optimization);
+    historyWindow = std::make_unique<HistoryWindow>(wb.history, &window);
+    wb.history.onShow = [this] {
+        historyWindow->show();
+        historyWindow->raise();
+    };
 
     canvas->onMouseDown = [&d](int button, float x, float y) { d.mouseDown(button, x, y); };
     canvas->onMouseMove = [&d](int button, float x, float y) { d.mouseMove(button, x, y); };

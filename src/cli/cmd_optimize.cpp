@@ -16,6 +16,7 @@
 #include "cli/batch_common.h"
 #include "cli/cli.h"
 #include "files/control_point_file.h"
+#include "optimize/history.h"
 #include "optimize/optimization_dialog.h"
 #include "platform/text_file.h"
 
@@ -227,6 +228,9 @@ int runOptimize(const talven::cli::Args& args) {
         return fail("optimize: " + d.Label_x.caption());
 
     if (!talven::saveFile(q.out, talven::bezFileText(d.doc(), d.view()), &error))
+        return fail("optimize: " + error);
+    if (!q.history.empty() &&
+        !talven::saveFile(q.history, talven::historySvg(session.wb.history), &error))
         return fail("optimize: " + error);
     std::cout << "value " << number(outcome.value) << "\n";
     return 0;

@@ -46,6 +46,13 @@ Workbench::Workbench(Canvas& designerCanvas, Ui& ui)
     // Flow: mnu_dem1, SSCommand8.
     wireCommand(frame.mnu_dem1, [this] { optimization.show(); });
     wireButton(d.SSCommand8, [this] { optimization.startFromToolbox(); });
+    optimization.hooks.runStarted = [this] {
+        history.clear();
+        history.show();
+    };
+    optimization.hooks.record = [this](long evaluations, float best) {
+        history.record(static_cast<int>(evaluations), best);
+    };
     wireButton(d.SSCommand9, [this] { gridDialog.startFromToolbox(); });
     // ================================================
 }

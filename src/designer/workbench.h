@@ -10,6 +10,7 @@
 #include "designer/frame.h"
 #include "naca/naca_dialog.h"
 #include "grid/grid_dialog.h"
+#include "optimize/history.h"
 #include "optimize/optimization_dialog.h"
 #include "platform/canvas.h"
 #include "platform/controls.h"
@@ -29,6 +30,9 @@ class Workbench {
 
     MainFrame frame;
     Designer designer;
+    // The best objective value against the evaluation count of the current (or last)
+    // optimisation run; a run clears it, calls history.show() and records as it goes.
+    History history;
 
     // Gives a menu item its command; its enabled state stays as the menus define it.
     static void wireCommand(MenuItem& item, std::function<void()> command);
