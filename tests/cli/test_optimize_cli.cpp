@@ -37,7 +37,8 @@ TEST_F(OptimizeCli, DoeRunWritesTheDocumentLogsAndFinalValue) {
     // One loop on the control points, worked out by hand: the middle point ends at height 4.7
     // with Test 1 at 0.3 (see the driver tests).
     const CliRun r = optimize({"bump.bez", "--control-points", "--no-display", "--iterations",
-                               "1", "--log", "--out-dir", "logs", "--out", "best.bez"});
+                               "1", "--log", "--out-dir", "logs", "--history", "h.svg", "--out",
+                               "best.bez"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "value 0.300000012\n");
     const std::string bez = slurp(dir_ / "best.bez");
@@ -46,6 +47,9 @@ TEST_F(OptimizeCli, DoeRunWritesTheDocumentLogsAndFinalValue) {
     for (const char* name : {"optlog1.txt", "optlog2.txt", "optlog3.txt", "optlog4.txt"})
         EXPECT_TRUE(fs::exists(dir_ / "logs" / name)) << name;
     EXPECT_FALSE(fs::exists(dir_ / "optlog2.txt"));
+    const std::string svg = slurp(dir_ / "h.svg");
+    EXPECT_EQ(svg.rfind("<svg", 0) == 0 || svg.find("<svg") != std::string::npos, true);
+    EXPECT_NE(svg.find("Evaluations"), std::string::npos);
 }
 
 TEST_F(OptimizeCli, SerialAndParallelRunsAgree) {

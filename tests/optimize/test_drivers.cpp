@@ -66,6 +66,13 @@ TEST_F(DriverTest, DesignOfExperimentsOneLoopByHand) {
     EXPECT_NEAR(worldY(1, 1), 4.7, 1e-4);
     EXPECT_NEAR(out.value, 0.3, 1e-5);
     EXPECT_EQ(out.evaluations, 1 + 2 + 4 + 2);  // start, runs, walk, final display and plain
+    // The history the run filled: counts rising, ending at the best value.
+    const std::vector<HistoryPoint>& h = wb.history.points();
+    ASSERT_GE(h.size(), 2u);
+    EXPECT_EQ(h.front().evaluations, 1);
+    EXPECT_FLOAT_EQ(h.front().best, 3);
+    EXPECT_EQ(h.back().evaluations, 9);
+    EXPECT_NEAR(h.back().best, 0.3, 1e-5);
 
     const std::vector<std::string> log4 = lines("optlog4.txt");
     ASSERT_EQ(log4.size(), 6u);
