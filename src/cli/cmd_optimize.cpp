@@ -71,7 +71,8 @@ int parse(const talven::cli::Args& args, Request& q) {
                 return fail("optimize: --method needs sd, seq or doe");
             q.method = v == "seq" ? 0 : v == "doe" ? 1 : 2;
         } else if (a == "--problem") {
-            if (!takeValue(args, i, v)) return fail("optimize: --problem needs test1, test2, fd or be");
+            if (!takeValue(args, i, v))
+                return fail("optimize: --problem needs test1, test2, fd or be");
             if (v == "test1")
                 q.problem = talven::ProblemKind::Test1;
             else if (v == "test2")
@@ -204,9 +205,8 @@ int runOptimize(const talven::cli::Args& args) {
     const int count = d.doc().ctrlCount[q.curve];
     const int needed = q.method == 2 ? 2 : 3;
     if (count < needed)
-        return fail("optimize: curve " + std::to_string(q.curve) + " has " +
-                    std::to_string(count) + " control points; this method needs at least " +
-                    std::to_string(needed));
+        return fail("optimize: curve " + std::to_string(q.curve) + " has " + std::to_string(count) +
+                    " control points; this method needs at least " + std::to_string(needed));
 
     talven::OptimizationDialog& dlg = session.wb.optimization;
     fill(dlg, q);

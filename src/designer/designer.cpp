@@ -990,7 +990,9 @@ void Designer::clickViewSwitch(ViewSwitch which, bool markFirst) {
     toggleView(which);
 }
 
-void Designer::showTableTab(int curve) { SSTab1.setCurrent(curve - 1); }
+void Designer::showTableTab(int curve) {
+    SSTab1.setCurrent(curve - 1);
+}
 
 void Designer::setBusy(bool busy) {
     ui_.setPointer(busy ? Pointer::Hourglass : Pointer::Default);

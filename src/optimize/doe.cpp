@@ -211,8 +211,15 @@ class DoeRun {
         std::string caseText;
         for (int j = 1; j <= s_.maxIterations; ++j) {
             if (logAll_)
-                log1_.out().text("Loop ").number(float(j)).zone().text("stepsize = ")
-                    .number(checkedSingle(O / 30.0)).text(" ").text(caseText).endLine();
+                log1_.out()
+                    .text("Loop ")
+                    .number(float(j))
+                    .zone()
+                    .text("stepsize = ")
+                    .number(checkedSingle(O / 30.0))
+                    .text(" ")
+                    .text(caseText)
+                    .endLine();
 
             // The runs of the experiment do not depend on each other: one batch.
             std::vector<Candidate> batch(runs);
@@ -223,9 +230,9 @@ class DoeRun {
                 for (int f = 1; f <= k_; ++f)
                     t[f] = checkedSingle(centreY_[f] + double(designColumn(run, f, k_, r)) * O);
                 Candidate& cand = batch[run - 1];
-                cand.n = buildPointSet(X_.data(), t.data(), n_, o_.useControlPoints,
-                                       host_.bezierChecked(), host_.doc().segments, cand.xs,
-                                       cand.ys);
+                cand.n =
+                    buildPointSet(X_.data(), t.data(), n_, o_.useControlPoints,
+                                  host_.bezierChecked(), host_.doc().segments, cand.xs, cand.ys);
                 cand.value = runValue_[run];
             }
             eval_->batch(batch);
@@ -248,8 +255,8 @@ class DoeRun {
                 }
                 host_.setProgress(true, barWidth(progressStep, double(P)));
                 host_.setStatus("Please wait... " +
-                                formatPattern(double(P) / s_.maxIterations / runs, "###0%") +
-                                " " + formatPattern(runBest, "###.#######"));
+                                formatPattern(double(P) / s_.maxIterations / runs, "###0%") + " " +
+                                formatPattern(runBest, "###.#######"));
                 ++P;
             }
             eval_->record(best_);
@@ -258,8 +265,7 @@ class DoeRun {
             for (int c = 0; c <= runs - 1; ++c) {
                 float sum = 0;
                 for (int run = 1; run <= runs; ++run)
-                    sum = checkedSingle(sum + double(runValue_[run]) *
-                                                  designColumn(run, c, k_, r));
+                    sum = checkedSingle(sum + double(runValue_[run]) * designColumn(run, c, k_, r));
                 coef_[c] = checkedSingle(double(sum) / runs);
             }
             float sq = 0;
@@ -336,7 +342,9 @@ class DoeRun {
                     doc.ctrlX[i][c_] = X_[i];
                     doc.ctrlY[i][c_] = centreY_[i];
                 }
-                log3_.out().number(float(j)).text(coordinates(centreY_, false, "###0.0#"))
+                log3_.out()
+                    .number(float(j))
+                    .text(coordinates(centreY_, false, "###0.0#"))
                     .endLine();
                 host_.evaluateCurve(c_);
                 host_.redrawCanvas();

@@ -132,8 +132,7 @@ void reportRunError(DesignerHost& host, const std::string& name, const std::stri
 
 void refuseTooFewPoints(DesignerHost& host, int needed) {
     host.setProgress(false, 0);
-    host.setStatus("Optimization needs at least " + std::to_string(needed) +
-                   " control points");
+    host.setStatus("Optimization needs at least " + std::to_string(needed) + " control points");
 }
 
 }  // namespace talven

@@ -19,15 +19,15 @@ namespace talven {
 
 // What the drivers read from the settings dialog besides OptSettings.
 struct DriverOptions {
-    ObjectiveSetup setup;         // the problem, "Display process", flow display and flow.txt
-    bool lockX = true;            // Check1(0) "Lock X-change"
-    bool lockY = false;           // Check1(1) "Lock Y-change"
-    bool useControlPoints = false;  // Check4 "Use control points instead of curve"
-    bool printLog = false;        // Check6 "Print opt.log"
-    bool freeEnd = false;         // Check8 "Free end condition"
+    ObjectiveSetup setup;            // the problem, "Display process", flow display and flow.txt
+    bool lockX = true;               // Check1(0) "Lock X-change"
+    bool lockY = false;              // Check1(1) "Lock Y-change"
+    bool useControlPoints = false;   // Check4 "Use control points instead of curve"
+    bool printLog = false;           // Check6 "Print opt.log"
+    bool freeEnd = false;            // Check8 "Free end condition"
     bool sequentialChecked = false;  // Check5(0), named in the header of "optlog1.txt"
-    std::string outputDir;        // folder of the log files; "" the current folder
-    int jobs = 0;                 // threads for the batches; 0 all cores, 1 serial
+    std::string outputDir;           // folder of the log files; "" the current folder
+    int jobs = 0;                    // threads for the batches; 0 all cores, 1 serial
 };
 
 // Hooks of a run besides the designer.

@@ -86,7 +86,7 @@ void OptimizationDialog::layout() {
         Label* label;
         TextBox* box;
     };
-    const Row rows[] = {{&lbl_outlet, &Text6},    {&lbl_grid, nullptr},     {&lbl_tolerance, &Text2},
+    const Row rows[] = {{&lbl_outlet, &Text6},     {&lbl_grid, nullptr},   {&lbl_tolerance, &Text2},
                         {&lbl_iterations, &Text1}, {&lbl_maxstep, &Text8}, {&lbl_minstep, &Text9},
                         {&lbl_relaxation, &Text7}};
     for (int i = 0; i < 7; ++i) {
@@ -159,8 +159,7 @@ bool OptimizationDialog::readSingle(const TextBox& box, const std::string& capti
     return true;
 }
 
-bool OptimizationDialog::readWhole(const TextBox& box, const std::string& caption,
-                                   int16_t& value) {
+bool OptimizationDialog::readWhole(const TextBox& box, const std::string& caption, int16_t& value) {
     bool overflow = false;
     const double v = leadingNumber(box.text(), &overflow);
     value = toInt16(v, &overflow);
@@ -180,7 +179,8 @@ bool OptimizationDialog::readSettings(OptSettings& s, OptMethod& method, DriverO
         !readWhole(Text5, lbl_grid.caption(), s.gridNy) ||
         !readSingle(Text6, lbl_outlet.caption(), s.outletV) ||
         !readSingle(Text7, lbl_relaxation.caption(), s.relaxation) ||
-        !readSingle(Text8, lbl_maxstep.caption(), maxStep) || !readSingle(Text9, lbl_minstep.caption(), minStep))
+        !readSingle(Text8, lbl_maxstep.caption(), maxStep) ||
+        !readSingle(Text9, lbl_minstep.caption(), minStep))
         return false;
     if (std::fabs(double(maxStep) * 30) > FLT_MAX || std::fabs(double(minStep) * 30) > FLT_MAX) {
         host_.ui().messageBox("The step sizes are too large.", kTitle, msg::kExclamation);
@@ -205,8 +205,7 @@ bool OptimizationDialog::readSettings(OptSettings& s, OptMethod& method, DriverO
     for (int i = 0; i < 4; ++i)
         if (Check7[i].checked()) s.objectiveKind = static_cast<int16_t>(i);
     s.targetValue = 0;
-    if (s.objectiveKind == 3 && !readSingle(Text10, "Specific value", s.targetValue))
-        return false;
+    if (s.objectiveKind == 3 && !readSingle(Text10, "Specific value", s.targetValue)) return false;
     s.doeFraction = 0;
     if (method == OptMethod::DesignOfExperiments) {
         if (!readWhole(Text3, "p", s.doeFraction)) return false;
@@ -215,8 +214,8 @@ bool OptimizationDialog::readSettings(OptSettings& s, OptMethod& method, DriverO
         // A curve with fewer than three points is left to the driver, which says so.
         if (doc.ctrlCount[doc.activeCurve] >= 3 && designRuns(k, s.doeFraction) == 0) {
             host_.ui().messageBox("The fraction p of 2^(k-p) must be a whole number from 0 to " +
-                                      std::to_string(largestFraction(k)) + " for k = " +
-                                      std::to_string(k) + ".",
+                                      std::to_string(largestFraction(k)) +
+                                      " for k = " + std::to_string(k) + ".",
                                   kTitle, msg::kExclamation);
             return false;
         }

@@ -44,12 +44,12 @@ class OptimizationDialog : public WindowModel {
     TextBox Text3{"Text3", "0"};
     Label Label10{"Label10", "factorial"};
     Label Label8{"Label8", "Ploblem / Solver"};
-    std::array<OptionButton, 5> Option1{{OptionButton("Option1(0)", "Potential flow / FD"),
-                                         OptionButton("Option1(1)", "Potential flow / BE"),
-                                         OptionButton("Option1(2)", "Test 1 : f(y) = sum{abs(y-y0)}",
-                                                      true),
-                                         OptionButton("Option1(3)", "Test 2 : f(y) = Half circle"),
-                                         OptionButton("Option1(4)", "Diffuser / CAFFA")}};
+    std::array<OptionButton, 5> Option1{
+        {OptionButton("Option1(0)", "Potential flow / FD"),
+         OptionButton("Option1(1)", "Potential flow / BE"),
+         OptionButton("Option1(2)", "Test 1 : f(y) = sum{abs(y-y0)}", true),
+         OptionButton("Option1(3)", "Test 2 : f(y) = Half circle"),
+         OptionButton("Option1(4)", "Diffuser / CAFFA")}};
     CheckBox Check9{"Check9", "zero slope in/out", true};
 
     // Tab 2: the numbers and the objective.
@@ -71,10 +71,9 @@ class OptimizationDialog : public WindowModel {
     Label lbl_relaxation{"lbl_relaxation", "Relaxation factor"};
     TextBox Text7{"Text7", "1.20"};
     talven::Frame Frame1{"Frame1", "Objective"};
-    std::array<CheckBox, 4> Check7{{CheckBox("Check7(0)", "Maximize"),
-                                    CheckBox("Check7(1)", "Minimize", true),
-                                    CheckBox("Check7(2)", "Zero"),
-                                    CheckBox("Check7(3)", "Specific value : ")}};
+    std::array<CheckBox, 4> Check7{
+        {CheckBox("Check7(0)", "Maximize"), CheckBox("Check7(1)", "Minimize", true),
+         CheckBox("Check7(2)", "Zero"), CheckBox("Check7(3)", "Specific value : ")}};
     TextBox Text10{"Text10", "0.0"};
 
     Button Command1{"Command1", "OK"};

@@ -220,8 +220,8 @@ class SequentialSearchRun {
             curX_[p] = checkedSingle(cx + double(steps[j]) * dx);
             curY_[p] = checkedSingle(cy + double(steps[j]) * dy);
             trials[j].n = buildPointSet(curX_.data(), curY_.data(), n_, o_.useControlPoints,
-                                        host_.bezierChecked(), host_.doc().segments,
-                                        trials[j].xs, trials[j].ys);
+                                        host_.bezierChecked(), host_.doc().segments, trials[j].xs,
+                                        trials[j].ys);
             trials[j].value = t_[j];
         }
         eval_->batch(trials);

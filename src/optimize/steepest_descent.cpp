@@ -16,7 +16,10 @@ class SteepestDescentRun {
   public:
     SteepestDescentRun(DesignerHost& host, OptSettings& settings, const DriverOptions& options,
                        const DriverHooks& hooks)
-        : host_(host), s_(settings), options_(options), hooks_(hooks),
+        : host_(host),
+          s_(settings),
+          options_(options),
+          hooks_(hooks),
           eval_(host, settings, options, hooks, 1) {}
 
     DriverOutcome run() {

@@ -36,9 +36,9 @@ class OptimizeCli : public talven::clitest::CliTest {
 TEST_F(OptimizeCli, DoeRunWritesTheDocumentLogsAndFinalValue) {
     // One loop on the control points, worked out by hand: the middle point ends at height 4.7
     // with Test 1 at 0.3 (see the driver tests).
-    const CliRun r = optimize({"bump.bez", "--control-points", "--no-display", "--iterations",
-                               "1", "--log", "--out-dir", "logs", "--history", "h.svg", "--out",
-                               "best.bez"});
+    const CliRun r =
+        optimize({"bump.bez", "--control-points", "--no-display", "--iterations", "1", "--log",
+                  "--out-dir", "logs", "--history", "h.svg", "--out", "best.bez"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "value 0.300000012\n");
     const std::string bez = slurp(dir_ / "best.bez");
@@ -53,8 +53,8 @@ TEST_F(OptimizeCli, DoeRunWritesTheDocumentLogsAndFinalValue) {
 }
 
 TEST_F(OptimizeCli, SerialAndParallelRunsAgree) {
-    const std::vector<std::string> common = {"bump.bez", "--problem", "fd", "--method", "seq",
-                                             "--iterations", "2", "--log"};
+    const std::vector<std::string> common = {"bump.bez", "--problem",    "fd", "--method",
+                                             "seq",      "--iterations", "2",  "--log"};
     std::vector<std::string> one = common, two = common;
     fs::create_directories(dir_ / "a");
     fs::create_directories(dir_ / "b");
@@ -93,8 +93,7 @@ TEST_F(OptimizeCli, RefusalsGiveOneLineAndNoFile) {
         EXPECT_FALSE(fs::exists(dir_ / "x.bez")) << c.says;
     }
     // Steepest descent runs on two points.
-    EXPECT_EQ(optimize({"bump.bez", "--curve", "2", "--method", "sd", "--out", "x.bez"}).status,
-              0);
+    EXPECT_EQ(optimize({"bump.bez", "--curve", "2", "--method", "sd", "--out", "x.bez"}).status, 0);
 }
 
 }  // namespace

@@ -50,8 +50,12 @@ class OptimizeTest : public ::testing::Test {
         d.selectCurve(c);
         d.evaluateCurve(c);
     }
-    float worldY(int c, int i) { return wb.designer.view().toWorldY(wb.designer.doc().ctrlY[i][c]); }
-    float worldX(int c, int i) { return wb.designer.view().toWorldX(wb.designer.doc().ctrlX[i][c]); }
+    float worldY(int c, int i) {
+        return wb.designer.view().toWorldY(wb.designer.doc().ctrlY[i][c]);
+    }
+    float worldX(int c, int i) {
+        return wb.designer.view().toWorldX(wb.designer.doc().ctrlX[i][c]);
+    }
 
     static std::string read(const std::string& name) {
         std::ifstream in(name, std::ios::binary);

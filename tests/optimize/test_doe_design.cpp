@@ -30,8 +30,8 @@ TEST(DoeDesign, FullTwoCubedInteractionColumns) {
         std::vector<int> factors;
         const char* label;
     };
-    const Case cases[] = {{4, {1, 2}, "1:2"}, {5, {1, 3}, "1:3"}, {6, {2, 3}, "2:3"},
-                          {7, {1, 2, 3}, "1:2:3"}};
+    const Case cases[] = {
+        {4, {1, 2}, "1:2"}, {5, {1, 3}, "1:3"}, {6, {2, 3}, "2:3"}, {7, {1, 2, 3}, "1:2:3"}};
     for (const Case& c : cases) {
         EXPECT_EQ(columnLabel(c.column, 3, 3), c.label);
         for (int run = 1; run <= 8; ++run) {
@@ -67,9 +67,9 @@ TEST(DoeDesign, ColumnsBeyondTheInteractionsAreOne) {
 TEST(DoeDesign, RunsOfAFractionAndItsRange) {
     EXPECT_EQ(designRuns(1, 0), 2);
     EXPECT_EQ(designRuns(3, 0), 8);
-    EXPECT_EQ(designRuns(2, 1), 2);   // runs = k: allowed, factor 2 takes no part
-    EXPECT_EQ(designRuns(3, 2), 0);   // 2 runs for 3 factors
-    EXPECT_EQ(designRuns(3, 3), 0);   // p beyond k - 1
+    EXPECT_EQ(designRuns(2, 1), 2);  // runs = k: allowed, factor 2 takes no part
+    EXPECT_EQ(designRuns(3, 2), 0);  // 2 runs for 3 factors
+    EXPECT_EQ(designRuns(3, 3), 0);  // p beyond k - 1
     EXPECT_EQ(designRuns(3, -1), 0);
     EXPECT_EQ(largestFraction(2), 1);
     EXPECT_EQ(largestFraction(3), 1);
@@ -85,11 +85,11 @@ TEST(DoeDesign, AtLeastAsGoodByKind) {
         bool expected;
     };
     const Case cases[] = {
-        {2, 1, 0, 0, true},   {1, 2, 0, 0, false}, {1, 1, 0, 0, true},   // larger
-        {1, 2, 1, 0, true},   {2, 1, 1, 0, false}, {1, 1, 1, 0, true},   // smaller
-        {-1, 2, 2, 0, true},  {3, -2, 2, 0, false}, {-2, 2, 2, 0, true},  // nearer zero
-        {4, 1, 3, 5, true},   {1, 4, 3, 5, false}, {6, 4, 3, 5, true},   // nearer 5
-        {1, 2, 4, 0, false},  {1, 1, -1, 0, false},                      // no such kind
+        {2, 1, 0, 0, true},  {1, 2, 0, 0, false},  {1, 1, 0, 0, true},   // larger
+        {1, 2, 1, 0, true},  {2, 1, 1, 0, false},  {1, 1, 1, 0, true},   // smaller
+        {-1, 2, 2, 0, true}, {3, -2, 2, 0, false}, {-2, 2, 2, 0, true},  // nearer zero
+        {4, 1, 3, 5, true},  {1, 4, 3, 5, false},  {6, 4, 3, 5, true},   // nearer 5
+        {1, 2, 4, 0, false}, {1, 1, -1, 0, false},                       // no such kind
     };
     for (const Case& c : cases)
         EXPECT_EQ(atLeastAsGood(c.a, c.b, c.kind, c.target), c.expected)

@@ -248,8 +248,8 @@ TEST_F(DriverTest, RunTimeErrorRestoresThePanelThenReports) {
         configure(method, "3");
         EXPECT_EQ(ok().end, RunEnd::Failed);
         ASSERT_EQ(ui.shown.size(), 1u);
-        EXPECT_EQ(ui.shown[0].text, method == 0 ? "Error on subroutine : opt_form5 "
-                                                : "Error on subroutine : DOE ");
+        EXPECT_EQ(ui.shown[0].text,
+                  method == 0 ? "Error on subroutine : opt_form5 " : "Error on subroutine : DOE ");
         EXPECT_EQ(ui.shown[0].title, "Error");
         EXPECT_EQ(ui.shown[0].style, msg::kOkOnly);
         EXPECT_EQ(ui.pointer, Pointer::Default);

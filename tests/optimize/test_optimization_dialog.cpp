@@ -48,12 +48,18 @@ TEST_F(DialogTest, BoxesRewriteWhatTheyCannotTake) {
         const char* shown;
     };
     const Case cases[] = {
-        {&dlg.Text1, "60", "50"},        {&dlg.Text1, "50", "50"},
-        {&dlg.Text1, "7", "7"},          {&dlg.Text2, "0.0000001", "0.000001"},
-        {&dlg.Text2, "", "0.000001"},    {&dlg.Text2, "abc", "0.000001"},
-        {&dlg.Text2, "1e400", "0.000001"}, {&dlg.Text2, "0.001", "0.001"},
-        {&dlg.Text7, "0.9", "1.2"},      {&dlg.Text7, "2", "1.2"},
-        {&dlg.Text7, "1", "1"},          {&dlg.Text7, "1.9", "1.9"},
+        {&dlg.Text1, "60", "50"},
+        {&dlg.Text1, "50", "50"},
+        {&dlg.Text1, "7", "7"},
+        {&dlg.Text2, "0.0000001", "0.000001"},
+        {&dlg.Text2, "", "0.000001"},
+        {&dlg.Text2, "abc", "0.000001"},
+        {&dlg.Text2, "1e400", "0.000001"},
+        {&dlg.Text2, "0.001", "0.001"},
+        {&dlg.Text7, "0.9", "1.2"},
+        {&dlg.Text7, "2", "1.2"},
+        {&dlg.Text7, "1", "1"},
+        {&dlg.Text7, "1.9", "1.9"},
     };
     for (const Case& c : cases) {
         c.box->setText(c.typed);
@@ -88,8 +94,8 @@ TEST_F(DialogTest, GridIsCappedAtEightHundredPointsAndWrittenBack) {
         const char *nx, *ny, *shownX, *shownY;
     };
     // 50 x 50: f = sqrt(0.32), 28.28 -> 28. 3 x 300: f = sqrt(800/900), 2.83 -> 3, 282.8 -> 283.
-    const Case cases[] = {{"50", "50", "28", "28"}, {"3", "300", "3", "283"},
-                          {"20", "40", "20", "40"}};
+    const Case cases[] = {
+        {"50", "50", "28", "28"}, {"3", "300", "3", "283"}, {"20", "40", "20", "40"}};
     for (const Case& c : cases) {
         dlg.Text4.setText(c.nx);
         dlg.Text5.setText(c.ny);

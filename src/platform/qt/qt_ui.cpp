@@ -7,6 +7,7 @@
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTime>
@@ -290,13 +291,16 @@ class StopFilter : public QObject {
     StopFilter(Ui& ui, QWidget* stopWidget) : ui_(ui), stopWidget_(stopWidget) {}
 
   protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
+    bool eventFilter(QObject*, QEvent* event) override {
         switch (event->type()) {
             case QEvent::KeyPress:
                 if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) ui_.requestStop();
                 return true;
             case QEvent::MouseButtonPress: {
-                auto* w = qobject_cast<QWidget*>(watched);
+                // The press reaches the window before the widget under the pointer: look up
+                // that widget by the position.
+                const QPoint at = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+                QWidget* w = QApplication::widgetAt(at);
                 if (w && stopWidget_ && (w == stopWidget_ || stopWidget_->isAncestorOf(w)))
                     ui_.requestStop();
                 return true;
