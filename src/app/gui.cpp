@@ -59,7 +59,12 @@ Gui::Gui(Ui* externalUi)
     binder.bindDialog(wb.gridDialog);
     binder.bindDialog(wb.optimization);
     historyWindow = std::make_unique<HistoryWindow>(wb.history, &window);
-    wb.history.onShow = [this] {
+    wb.history.onShow = [this, placed = false]() mutable {
+        if (!placed) {  // first shown at the frame's top right, over the point table's side
+            placed = true;
+            const QRect frame = window.geometry();
+            historyWindow->move(frame.right() - historyWindow->width() - 24, frame.top() + 60);
+        }
         historyWindow->show();
         historyWindow->raise();
     };
