@@ -71,6 +71,17 @@ Gui::Gui(Ui* externalUi)
     binder.bindDialog(wb.gridDialog);
     binder.bindDialog(wb.calculation);
     binder.bindDialog(wb.curveFit);
+    binder.bindDialog(wb.optimization);
+    historyWindow = std::make_unique<HistoryWindow>(wb.history, &window);
+    wb.history.onShow = [this, placed = false]() mutable {
+        if (!placed) {  // first shown at the frame's top right, over the point table's side
+            placed = true;
+            const QRect frame = window.geometry();
+            historyWindow->move(frame.right() - historyWindow->width() - 24, frame.top() + 60);
+        }
+        historyWindow->show();
+        historyWindow->raise();
+    };
 
     canvas->onMouseDown = [&d](int button, float x, float y) { d.mouseDown(button, x, y); };
     canvas->onMouseMove = [&d](int button, float x, float y) { d.mouseMove(button, x, y); };
@@ -84,6 +95,7 @@ Gui::Gui(Ui* externalUi)
 
     qtUi.setOwner(&window);
     qtUi.setPointerWidget(canvas);
+    qtUi.setStopWidget(binder.widgetFor(d.cmd_stop));
 
     // Unsaved curves go to the recovery file as the program ends, by any of its three ways.
     wb.recoveryFolder =

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/history_window.h"
 #include "designer/workbench.h"
 #include "platform/qt/binder.h"
 #include "platform/qt/key_preview.h"
@@ -62,6 +63,8 @@ class Gui {
     qt::QtCanvas* canvas;  // its client area
     Workbench wb;
     qt::Binder binder;
+    // "Optimisation history", opened by a run through wb.history.show().
+    std::unique_ptr<HistoryWindow> historyWindow;
 
   private:
     void restoreSettings();

@@ -179,6 +179,11 @@ void Designer::layout() {
     Shape2.parent = &SSPanel1;
     Shape2.setVisible(false);
     add(Shape2);
+    // Shown only while a run that can be stopped goes on.
+    cmd_stop.geometry = {2490, 30, 690, 270};
+    cmd_stop.parent = &SSPanel1;
+    cmd_stop.setVisible(false);
+    add(cmd_stop);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -239,6 +244,7 @@ void Designer::connect() {
     SSCommand3.onClick = [this] { mirrorToOtherCurve(false); };
     SSCommand6.onClick = [this] { multiplyCommand(); };
     SSCommand10.onClick = [this] { findMachineEps(); };
+    cmd_stop.onClick = [this] { ui_.requestStop(); };
     txt_xscale.onChange = [this] { txt_xscale.setForeColor(0); };
     txt_yscale.onChange = [this] { txt_yscale.setForeColor(0); };
 }

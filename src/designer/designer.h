@@ -106,6 +106,8 @@ class Designer : public WindowModel, public DesignerHost {
     talven::Frame SSPanel1{"SSPanel1", "", ControlKind::Panel};
     Label Label_x{"Label_x", ""};
     RectShape Shape2{"Shape2", 8, 8};
+    Button cmd_stop{"cmd_stop", "Stop"};  // ends an optimisation run (as Esc does)
+    static constexpr char kEscapeKey = 27;
 
     // ---- Hooks set by the tools ----
     // Told the point count the fit dialog should propose whenever a count label changes: the
@@ -181,6 +183,9 @@ class Designer : public WindowModel, public DesignerHost {
     void setStatus(const std::string& text) override;
     void setProgress(bool visible, int widthTwips) override;
     void setBusy(bool busy) override;
+    void setStoppable(bool on) override;
+    void clickViewSwitch(ViewSwitch which, bool markFirst) override;
+    void showTableTab(int curve) override;
     void setCommandEnabled(Command command, bool enabled) override;
     bool commandEnabled(Command command) const override;
     bool viewSwitch(ViewSwitch which) const override;

@@ -21,6 +21,7 @@ void Designer::keyPress(char c) {
         if (beforeQuit) beforeQuit();
         ui_.quit();
     }
+    if (c == kEscapeKey) ui_.requestStop();  // ends a run that can be stopped, if one goes on
 }
 
 void Designer::mouseMove(int button, float x, float y) {

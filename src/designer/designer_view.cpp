@@ -194,6 +194,21 @@ void Designer::setProgress(bool visible, int widthTwips) {
     ui_.flush();
 }
 
+void Designer::setStoppable(bool on) {
+    cmd_stop.setVisible(on);
+    ui_.setStoppable(on);
+    ui_.flush();
+}
+
+void Designer::clickViewSwitch(ViewSwitch which, bool markFirst) {
+    viewItem(which).setChecked(markFirst);
+    toggleView(which);
+}
+
+void Designer::showTableTab(int curve) {
+    SSTab1.setCurrent(curve - 1);
+}
+
 void Designer::setBusy(bool busy) {
     ui_.setPointer(busy ? Pointer::Hourglass : Pointer::Default);
     ui_.flush();

@@ -72,6 +72,15 @@ Workbench::Workbench(Canvas& designerCanvas, Ui& ui)
     wireButton(d.SSCommand7, [this] { naca.show(); });
     d.onClearAirfoil = [this] { naca.setTag("0"); };
     // Flow: mnu_dem1, SSCommand8.
+    wireCommand(frame.mnu_dem1, [this] { optimization.show(); });
+    wireButton(d.SSCommand8, [this] { optimization.startFromToolbox(); });
+    optimization.hooks.runStarted = [this] {
+        history.clear();
+        history.show();
+    };
+    optimization.hooks.record = [this](long evaluations, float best) {
+        history.record(static_cast<int>(evaluations), best);
+    };
     wireButton(d.SSCommand9, [this] { gridDialog.startFromToolbox(); });
     // ================================================
 }

@@ -13,6 +13,8 @@
 #include "designer/frame.h"
 #include "grid/grid_dialog.h"
 #include "naca/naca_dialog.h"
+#include "optimize/history.h"
+#include "optimize/optimization_dialog.h"
 #include "platform/canvas.h"
 #include "platform/controls.h"
 #include "platform/ui.h"
@@ -44,6 +46,9 @@ class Workbench {
 
     MainFrame frame;
     Designer designer;
+    // The best objective value against the evaluation count of the current (or last)
+    // optimisation run; a run clears it, calls history.show() and records as it goes.
+    History history;
 
     // Gives a menu item its command; its enabled state stays as the menus define it.
     static void wireCommand(MenuItem& item, std::function<void()> command);
@@ -55,8 +60,9 @@ class Workbench {
     // marked section of the constructor (wireCommand / wireButton).
     NacaDialog naca{designer};        // Form6, registers its painter with the designer
     GridDialog gridDialog{designer};  // Form4 "Grid generation", toolbox SSCommand9
-    CalculationDialog calculation{designer};  // Form2 "Calculation", toolbox SSCommand1(3)
-    CurveFitDialog curveFit{designer};  // Form3 "Curve Fit", toolbox SSCommand1(2)
+    CalculationDialog calculation{designer};    // Form2 "Calculation", toolbox SSCommand1(3)
+    CurveFitDialog curveFit{designer};          // Form3 "Curve Fit", toolbox SSCommand1(2)
+    OptimizationDialog optimization{designer};  // Form5, mnu_dem1 and toolbox SSCommand8
     // ================================================
 
   private:

@@ -271,11 +271,16 @@ void bemCore(Ui& ui, BeNodes& nodes) {
 
 void solveBE(DesignerHost& host, const float* xs, const float* ys, int n, float& value, int nx,
              int ny, int pinCount, BeNodes* nodesOut) {
+    solveBEPlain(host.ui(), host.view(), xs, ys, n, value, nx, ny, pinCount, nodesOut);
+}
+
+bool solveBEPlain(Ui& ui, ViewMapping& view, const float* xs, const float* ys, int n, float& value,
+                  int nx, int ny, int pinCount, BeNodes* nodesOut) {
     BeNodes local;
     BeNodes& nodes = nodesOut ? *nodesOut : local;
     try {
-        buildBeNodes(host.view(), xs, ys, n, nx, ny, pinCount, nodes);
-        bemCore(host.ui(), nodes);
+        buildBeNodes(view, xs, ys, n, nx, ny, pinCount, nodes);
+        bemCore(ui, nodes);
         const int N = nodes.count();
         float sum = 0;
         for (int k = nx + 1; k <= nx + ny - 2; ++k)
@@ -283,13 +288,16 @@ void solveBE(DesignerHost& host, const float* xs, const float* ys, int n, float&
         for (int k = 2 * nx + ny - 1; k <= N; ++k) sum = single(sum + std::fabs(nodes.nodeFlux[k]));
         sum = single(sum + std::fabs(nodes.nodeFlux[1]));
         value = single(double(sum) / (2 * ny - 3));
+        return true;
     } catch (const SolverFault&) {
-        host.ui().messageBox("Error on subroutine : solveBE", "Error",
-                             msg::kExclamation | msg::kOkOnly);
+        ui.messageBox("Error on subroutine : solveBE", "Error", msg::kExclamation | msg::kOkOnly);
+    } catch (const EvaluationError&) {
+        // A shape point whose world coordinate lies beyond single range (a tiny zoom).
+        ui.messageBox("Error on subroutine : solveBE", "Error", msg::kExclamation | msg::kOkOnly);
     } catch (const std::bad_alloc&) {
-        host.ui().messageBox("Error on subroutine : solveBE", "Error",
-                             msg::kExclamation | msg::kOkOnly);
+        ui.messageBox("Error on subroutine : solveBE", "Error", msg::kExclamation | msg::kOkOnly);
     }
+    return false;
 }
 
 }  // namespace talven

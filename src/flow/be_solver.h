@@ -10,8 +10,8 @@
 
 #include <vector>
 
-#include "host/designer_host.h"
 #include "flow/flow_settings.h"
+#include "host/designer_host.h"
 #include "platform/ui.h"
 
 namespace talven {
@@ -50,5 +50,12 @@ void bemCore(Ui& ui, BeNodes& nodes);
 // The whole evaluation. value is left unchanged when an error message is shown.
 void solveBE(DesignerHost& host, const float* xs, const float* ys, int n, float& value, int nx,
              int ny, int pinCount, BeNodes* nodesOut = nullptr);
+
+// The same evaluation reading and changing nothing but its arguments: the shape is converted to
+// world units through view (which, like the designer's mapping, resets a zoom below 1e-7 to 1),
+// the error messages go to ui. Evaluations with their own view and ui may run at the same time.
+// True when the value was stored (no error message).
+bool solveBEPlain(Ui& ui, ViewMapping& view, const float* xs, const float* ys, int n, float& value,
+                  int nx, int ny, int pinCount, BeNodes* nodesOut = nullptr);
 
 }  // namespace talven

@@ -45,7 +45,7 @@ float FdField::nodeY(int row) const {
 namespace {
 
 void buildGrid(const float* xs, const float* ys, int n, int nx, int ny, float yAxis, FdField& f,
-               float* rowSpacing) {
+               float* rowSpacing, bool* rowSpacingSet = nullptr) {
     if (n < 0) throw SolverFault("no shape points");
     float ymin = ys[0];
     for (int k = 1; k <= n; ++k)
@@ -55,6 +55,7 @@ void buildGrid(const float* xs, const float* ys, int n, int nx, int ny, float yA
     if (ny < 2) throw SolverFault("division by zero");  // dy = .../(ny - 1)
     const float dy = single(quotient(double(ymin) - yAxis, ny - 1));
     if (rowSpacing) *rowSpacing = dy;
+    if (rowSpacingSet) *rowSpacingSet = true;
     if (static_cast<long>(nx + 3) * (ny + 3) > kMaxGridNodes) throw SolverFault("out of memory");
 
     f.resize(nx, ny);
@@ -406,36 +407,58 @@ std::string flowTxtText(const FdField& f, float value) {
     return w.contents();
 }
 
-void solveFD(DesignerHost& host, const ObjectiveSetup& setup, const float* xs, const float* ys,
-             int n, int displayFlag, float& value, int nx, int ny, float outletV, float relaxation,
-             float& rowSpacing, FdField* field) {
+namespace {
+
+// The common course of both evaluations. display is the host to draw on and to register
+// flow.txt with on a display evaluation, null for a plain one.
+FdStored runFD(Ui& ui, float yAxis, DesignerHost* display, const ObjectiveSetup* setup,
+               const float* xs, const float* ys, int n, int displayFlag, float& value, int nx,
+               int ny, float outletV, float relaxation, float& rowSpacing, FdField* field) {
+    FdStored stored;
     FdField local;
     FdField& f = field ? *field : local;
     try {
-        buildGrid(xs, ys, n, nx, ny, host.view().originY, f, &rowSpacing);
+        buildGrid(xs, ys, n, nx, ny, yAxis, f, &rowSpacing, &stored.rowSpacing);
         if (channelTooLow(f)) {
             value = 10000;
-            return;
+            stored.value = true;
+            return stored;
         }
         initFdField(f);
         // The solver's tolerance is fixed; the dialog's "Tolerance" is for the drivers.
-        gauss1(host.ui(), f, relaxation, 0.00001f);
+        gauss1(ui, f, relaxation, 0.00001f);
         computeVelocities(xs, ys, n, f);
-        if (displayFlag == 1 && setup.displayProcess)
-            drawFlowField(host.canvas(), f, setup.directionOnly);
+        if (display && displayFlag == 1 && setup->displayProcess)
+            drawFlowField(display->canvas(), f, setup->directionOnly);
         value = fdObjective(f, outletV);
-        if (displayFlag != 0 && setup.printFlowTxt) {
+        stored.value = true;
+        if (display && displayFlag != 0 && setup->printFlowTxt) {
             std::string error;
             if (!saveFile("flow.txt", flowTxtText(f, value), &error)) throw SolverFault(error);
-            host.dataFileName() = "flow.txt";
+            display->dataFileName() = "flow.txt";
         }
     } catch (const SolverFault&) {
-        host.ui().messageBox("Error on subroutine : solveFD", "Error",
-                             msg::kExclamation | msg::kOkOnly);
+        ui.messageBox("Error on subroutine : solveFD", "Error", msg::kExclamation | msg::kOkOnly);
     } catch (const std::bad_alloc&) {
-        host.ui().messageBox("Error on subroutine : solveFD", "Error",
-                             msg::kExclamation | msg::kOkOnly);
+        ui.messageBox("Error on subroutine : solveFD", "Error", msg::kExclamation | msg::kOkOnly);
     }
+    return stored;
+}
+
+}  // namespace
+
+void solveFD(DesignerHost& host, const ObjectiveSetup& setup, const float* xs, const float* ys,
+             int n, int displayFlag, float& value, int nx, int ny, float outletV, float relaxation,
+             float& rowSpacing, FdField* field) {
+    runFD(host.ui(), host.view().originY, displayFlag != 0 ? &host : nullptr, &setup, xs, ys, n,
+          displayFlag, value, nx, ny, outletV, relaxation, rowSpacing, field);
+}
+
+FdStored solveFDPlain(Ui& ui, float yAxis, const float* xs, const float* ys, int n, float& value,
+                      int nx, int ny, float outletV, float relaxation, float& rowSpacing,
+                      FdField* field) {
+    return runFD(ui, yAxis, nullptr, nullptr, xs, ys, n, 0, value, nx, ny, outletV, relaxation,
+                 rowSpacing, field);
 }
 
 }  // namespace talven

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "host/designer_host.h"
 #include "flow/flow_settings.h"
+#include "host/designer_host.h"
 #include "platform/canvas.h"
 #include "platform/ui.h"
 
@@ -87,5 +87,19 @@ std::string flowTxtText(const FdField& f, float value);
 void solveFD(DesignerHost& host, const ObjectiveSetup& setup, const float* xs, const float* ys,
              int n, int displayFlag, float& value, int nx, int ny, float outletV, float relaxation,
              float& rowSpacing, FdField* field = nullptr);
+
+// Which of its results an evaluation stored: an error message leaves the value as it was, and
+// rowSpacing is stored only once the grid's spacing is known.
+struct FdStored {
+    bool value = false;
+    bool rowSpacing = false;
+};
+
+// A plain evaluation (solveFD with displayFlag 0) that reads and changes nothing but its
+// arguments: the zero axis lies at canvas y yAxis and the error messages go to ui. It draws
+// nothing and writes no file, so evaluations of different shapes may run at the same time.
+FdStored solveFDPlain(Ui& ui, float yAxis, const float* xs, const float* ys, int n, float& value,
+                      int nx, int ny, float outletV, float relaxation, float& rowSpacing,
+                      FdField* field = nullptr);
 
 }  // namespace talven

@@ -1,6 +1,7 @@
 #include "flow/objective.h"
 
 #include <cmath>
+#include <utility>
 
 #include "flow/be_solver.h"
 #include "flow/fd_solver.h"
@@ -8,8 +9,52 @@
 namespace talven {
 
 namespace {
+
 constexpr int kTargetCircleColor = 12;
-}
+
+// Stands in for the designer's Ui and canvas during a plain evaluation: keeps what would have
+// been shown and drawn. The solvers only show OK boxes and do not read the answer.
+class EffectRecorder : public Ui, public Canvas {
+  public:
+    explicit EffectRecorder(std::vector<EvalEffect>& effects) : effects_(effects) {}
+
+    int messageBox(const std::string& text, const std::string& title, int style) override {
+        EvalEffect e;
+        e.kind = EvalEffect::Message;
+        e.text = text;
+        e.title = title;
+        e.style = style;
+        effects_.push_back(std::move(e));
+        return button::kOk;
+    }
+    void circle(float x, float y, float radius, int color) override {
+        EvalEffect e;
+        e.kind = EvalEffect::Circle;
+        e.x = x;
+        e.y = y;
+        e.radius = radius;
+        e.color = color;
+        effects_.push_back(std::move(e));
+    }
+    // Nothing else is used by a plain evaluation.
+    std::string inputBox(const std::string&, const std::string&, const std::string&) override {
+        return "";
+    }
+    FileDialogResult fileDialog(const FileDialogRequest&) override { return {}; }
+    bool openInTextEditor(const std::string&) override { return false; }
+    bool startCalculator() override { return false; }
+    double secondsSinceMidnight() override { return 0; }
+    void setPointer(Pointer) override {}
+    void flush() override {}
+    void quit() override {}
+    void clear() override {}
+    void line(float, float, float, float, int) override {}
+
+  private:
+    std::vector<EvalEffect>& effects_;
+};
+
+}  // namespace
 
 float test1Objective(const float* ys, int n) {
     if (n < 2) return 0;  // the sum is empty
@@ -48,22 +93,58 @@ void evalObjective(DesignerHost& host, const ObjectiveSetup& setup, const float*
             solveFD(host, setup, xs, ys, n, 1, value, nx, ny, outletV, relaxation, rowSpacing);
         return;
     }
+    const PlainEvaluation result =
+        evaluatePlain(setup, host.view(), xs, ys, n, nx, ny, outletV, pinCount, relaxation);
+    replayPlain(host, result, value, rowSpacing);
+}
+
+PlainEvaluation evaluatePlain(const ObjectiveSetup& setup, ViewMapping view, const float* xs,
+                              const float* ys, int n, int nx, int ny, float outletV, int pinCount,
+                              float relaxation) {
+    PlainEvaluation result;
+    EffectRecorder recorder(result.effects);
+    float value = 0, rowSpacing = 0;
+    bool valueSet = true, rowSpacingSet = false;
     switch (setup.problem) {
-        case ProblemKind::FiniteDifference:
-            solveFD(host, setup, xs, ys, n, 0, value, nx, ny, outletV, relaxation, rowSpacing);
+        case ProblemKind::FiniteDifference: {
+            const FdStored stored = solveFDPlain(recorder, view.originY, xs, ys, n, value, nx, ny,
+                                                 outletV, relaxation, rowSpacing);
+            valueSet = stored.value;
+            rowSpacingSet = stored.rowSpacing;
             break;
+        }
         case ProblemKind::BoundaryElement:
-            solveBE(host, xs, ys, n, value, nx, ny, pinCount);
+            valueSet = solveBEPlain(recorder, view, xs, ys, n, value, nx, ny, pinCount);
             break;
         case ProblemKind::Test1:
             value = test1Objective(ys, n);
             break;
         case ProblemKind::Test2:
-            value = test2Objective(host.canvas(), xs, ys, n);
+            value = test2Objective(recorder, xs, ys, n);
             break;
         case ProblemKind::Diffuser:
-            break;  // cannot be chosen; nothing to evaluate
+            valueSet = false;  // cannot be chosen; nothing to evaluate
+            break;
     }
+    result.valueSet = valueSet;
+    result.value = value;
+    result.rowSpacingSet = rowSpacingSet;
+    result.rowSpacing = rowSpacing;
+    result.mappingZoom = view.mappingZoom;
+    return result;
+}
+
+void replayPlain(DesignerHost& host, const PlainEvaluation& result, float& value,
+                 float& rowSpacing) {
+    for (const EvalEffect& e : result.effects) {
+        if (e.kind == EvalEffect::Circle)
+            host.canvas().circle(e.x, e.y, e.radius, e.color);
+        else
+            host.ui().messageBox(e.text, e.title, e.style);
+    }
+    if (result.rowSpacingSet) rowSpacing = result.rowSpacing;
+    if (result.valueSet) value = result.value;
+    host.view().mappingZoom = result.mappingZoom;
 }
 
 void evalObjective(DesignerHost& host, const ObjectiveSetup& setup, const OptSettings& settings,

@@ -59,6 +59,18 @@ class DesignerHost {
     virtual void setStatus(const std::string& text) = 0;
     virtual void setProgress(bool visible, int widthTwips) = 0;
     virtual void setBusy(bool busy) = 0;
+    // A run that can be stopped: shows (or hides) the "Stop" button of the status panel and
+    // tells the Ui service (Ui::setStoppable), which then reports Esc and Stop.
+    virtual void setStoppable(bool on) { ui().setStoppable(on); }
+
+    // Sets the check mark of a view switch to markFirst, then runs its click handler (which
+    // flips the mark and redraws), as a tool that drives the View menu does.
+    virtual void clickViewSwitch(ViewSwitch which, bool markFirst) {
+        (void)which;
+        (void)markFirst;
+    }
+    // Shows the point table's tab of curve c (1 or 2) without selecting the curve.
+    virtual void showTableTab(int curve) { (void)curve; }
 
     virtual void setCommandEnabled(Command command, bool enabled) = 0;
     virtual bool commandEnabled(Command command) const = 0;

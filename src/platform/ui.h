@@ -69,6 +69,25 @@ class Ui {
     virtual void flush() = 0;
     // Ends the program (the exit command, the "q" key).
     virtual void quit() = 0;
+
+    // A long run the user may end early (Esc, the "Stop" button of the status panel):
+    // setStoppable(true) at its start forgets any earlier request, setStoppable(false) at its
+    // end. The run polls stopRequested between evaluations; the Qt version takes the Esc key and
+    // Stop clicks that are waiting there (and no other input).
+    virtual void setStoppable(bool on) {
+        stoppable_ = on;
+        stopRequest_ = false;
+    }
+    bool stoppable() const { return stoppable_; }
+    // Asks the run going on to stop; nothing happens when none is going.
+    void requestStop() {
+        if (stoppable_) stopRequest_ = true;
+    }
+    virtual bool stopRequested() { return stopRequest_; }
+
+  private:
+    bool stoppable_ = false;
+    bool stopRequest_ = false;
 };
 
 }  // namespace talven

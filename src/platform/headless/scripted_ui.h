@@ -45,6 +45,14 @@ class ScriptedUi : public Ui {
     void setPointer(Pointer shape) override { pointer = shape; }
     void flush() override { ++flushes; }
     void quit() override { quitRequested = true; }
+    // Counts the polls; the poll numbered stopAtPoll (from 1; 0 never) asks the run to stop, as
+    // an Esc typed at that moment would.
+    int stopAtPoll = 0;
+    int stopPolls = 0;
+    bool stopRequested() override {
+        if (stoppable() && ++stopPolls == stopAtPoll) requestStop();
+        return Ui::stopRequested();
+    }
 
     // Convenience: a file dialog answer for the given full path.
     static FileDialogResult answer(const std::string& path);

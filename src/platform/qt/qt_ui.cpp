@@ -5,7 +5,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTime>
@@ -278,6 +280,63 @@ void QtUi::flush() {
     // that those posted in turn. Mouse and keys wait until the run is over.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+namespace {
+
+// While a run polls for a stop: Esc and a press on the Stop button ask for it; every other
+// input event is dropped, so nothing else starts inside the run.
+class StopFilter : public QObject {
+  public:
+    StopFilter(Ui& ui, QWidget* stopWidget) : ui_(ui), stopWidget_(stopWidget) {}
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::KeyPress:
+                if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) ui_.requestStop();
+                return true;
+            case QEvent::MouseButtonPress: {
+                // The press reaches the window before the widget under the pointer: look up
+                // that widget by the position.
+                const QPoint at = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+                QWidget* w = QApplication::widgetAt(at);
+                if (w && stopWidget_ && (w == stopWidget_ || stopWidget_->isAncestorOf(w)))
+                    ui_.requestStop();
+                return true;
+            }
+            case QEvent::KeyRelease:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::MouseMove:
+            case QEvent::Wheel:
+            case QEvent::ShortcutOverride:
+            case QEvent::Shortcut:
+            case QEvent::ContextMenu:
+            case QEvent::TouchBegin:
+            case QEvent::TouchUpdate:
+            case QEvent::TouchEnd:
+                return true;
+            default:
+                return false;
+        }
+    }
+
+  private:
+    Ui& ui_;
+    QPointer<QWidget> stopWidget_;
+};
+
+}  // namespace
+
+bool QtUi::stopRequested() {
+    if (stoppable()) {
+        StopFilter filter(*this, stopWidget_);
+        QCoreApplication::instance()->installEventFilter(&filter);
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QCoreApplication::instance()->removeEventFilter(&filter);
+    }
+    return Ui::stopRequested();
 }
 
 void QtUi::quit() {

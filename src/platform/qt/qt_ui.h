@@ -25,10 +25,15 @@ class QtUi : public Ui {
     void setPointer(Pointer shape) override;
     void flush() override;
     void quit() override;
+    // Between evaluations of a run: takes the waiting Esc keys and clicks on the Stop button
+    // (every other key and click of that moment is dropped), repaints, then reports.
+    bool stopRequested() override;
 
     // The window that boxes belong to, and the widget whose pointer setPointer shapes.
     void setOwner(QWidget* owner) { owner_ = owner; }
     void setPointerWidget(QWidget* widget) { pointerWidget_ = widget; }
+    // The "Stop" button of the status panel.
+    void setStopWidget(QWidget* widget) { stopWidget_ = widget; }
     bool quitRequested() const { return quitRequested_; }
 
     // Where and what to look for when starting programs: the desktop's opener first, then the
@@ -47,6 +52,7 @@ class QtUi : public Ui {
 
     QPointer<QWidget> owner_;
     QPointer<QWidget> pointerWidget_;
+    QPointer<QWidget> stopWidget_;
     bool busy_ = false;
     bool quitRequested_ = false;
     Pointer pointer_ = Pointer::Default;
