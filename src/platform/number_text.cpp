@@ -1,9 +1,12 @@
 #include "platform/number_text.h"
 
+#include <algorithm>
+#include <bit>
 #include <cctype>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -11,64 +14,168 @@ namespace talven {
 
 namespace {
 
-// Decimal digits of |value| rounded to `digits` significant digits, trailing zeros removed, and
-// the decimal exponent of the first digit.
-void significantDigits(double value, int digits, std::string* out, int* exponent) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*e", digits - 1, std::fabs(value));
-    // buf: d.ddddde[+-]xx
-    std::string mant;
-    const char* p = buf;
-    for (; *p && *p != 'e'; ++p)
-        if (std::isdigit(static_cast<unsigned char>(*p))) mant += *p;
-    *exponent = std::atoi(p + 1);
-    while (mant.size() > 1 && mant.back() == '0') mant.pop_back();
-    *out = mant;
+// The decimal digits of |value| rounded to a number of significant digits, half to even on the
+// exact binary value (as printf's "%.*e" rounds), trailing zeros removed: value is
+// 0.d[0]d[1]...d[count-1] x 10^(exponent + 1), d[0] not zero.
+struct Digits {
+    char d[24];
+    int count = 0;
+    int exponent = 0;
+};
+
+constexpr uint64_t kPow10[20] = {1ull,
+                                 10ull,
+                                 100ull,
+                                 1000ull,
+                                 10000ull,
+                                 100000ull,
+                                 1000000ull,
+                                 10000000ull,
+                                 100000000ull,
+                                 1000000000ull,
+                                 10000000000ull,
+                                 100000000000ull,
+                                 1000000000000ull,
+                                 10000000000000ull,
+                                 100000000000000ull,
+                                 1000000000000000ull,
+                                 10000000000000000ull,
+                                 100000000000000000ull,
+                                 1000000000000000000ull,
+                                 10000000000000000000ull};
+
+void stripTrailingZeros(Digits& r) {
+    while (r.count > 1 && r.d[r.count - 1] == '0') --r.count;
 }
+
+// Any finite magnitude: std::to_chars with a precision rounds exactly as printf does.
+void digitsByToChars(double a, int precision, Digits& r) {
+    char buf[64];
+    const auto res =
+        std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific, precision - 1);
+    const char* p = buf;
+    r.count = 0;
+    for (; p < res.ptr && *p != 'e'; ++p)
+        if (*p != '.') r.d[r.count++] = *p;
+    // p at 'e': sign and at least two exponent digits follow.
+    const bool negExp = p[1] == '-';
+    int e = 0;
+    for (const char* q = p + 2; q < res.ptr; ++q) e = e * 10 + (*q - '0');
+    r.exponent = negExp ? -e : e;
+    stripTrailingZeros(r);
+}
+
+// |value| = m x 2^q with a 53-bit m. Scaled by 10^p (0 <= p <= 19) it is m x 10^p x 2^q, an
+// exact product of at most 117 bits shifted right: its integer part holds the first `precision`
+// digits and the bits shifted out decide the rounding exactly. Covers the magnitudes the
+// program's files and labels hold; returns false for the rest.
+bool digitsByProduct(double a, int precision, Digits& r) {
+    const uint64_t bits = std::bit_cast<uint64_t>(a);
+    const int biased = static_cast<int>(bits >> 52);
+    if (biased == 0 || biased >= 0x7ff) return false;  // zero, subnormal, infinite
+    const uint64_t m = (bits & ((uint64_t{1} << 52) - 1)) | (uint64_t{1} << 52);
+    const int q = biased - 1075;
+    const int b = biased - 1023;  // 2^b <= a < 2^(b+1)
+    // floor(b log10 2): the decimal exponent of a or one less.
+    int e = (b * 78913) >> 18;
+    const uint64_t low = kPow10[precision - 1], high = kPow10[precision];
+    using u128 = unsigned __int128;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const int p = precision - 1 - e;
+        if (p < 0 || p > 19 || q >= 0 || -q >= 127) return false;
+        const int s = -q;
+        const u128 x = static_cast<u128>(m) * kPow10[p];
+        const u128 n128 = x >> s;
+        if (n128 >= high) {
+            ++e;
+            continue;
+        }
+        uint64_t n = static_cast<uint64_t>(n128);
+        if (n < low) {
+            --e;
+            continue;
+        }
+        const u128 rest = x & ((static_cast<u128>(1) << s) - 1);
+        const u128 half = static_cast<u128>(1) << (s - 1);
+        if (rest > half || (rest == half && (n & 1))) ++n;
+        if (n == high) {
+            n = low;
+            ++e;
+        }
+        for (int i = precision - 1; i >= 0; --i) {
+            r.d[i] = static_cast<char>('0' + n % 10);
+            n /= 10;
+        }
+        r.count = precision;
+        r.exponent = e;
+        stripTrailingZeros(r);
+        return true;
+    }
+    return false;
+}
+
+// Callers pass finite values other than zero.
+void significantDigits(double value, int precision, Digits& r) {
+    const double a = std::fabs(value);
+    if (!digitsByProduct(a, precision, r)) digitsByToChars(a, precision, r);
+}
+
+// Appends to a fixed buffer that the caller has sized for the longest text.
+struct Out {
+    char* p;
+    void put(char c) { *p++ = c; }
+    void put(const char* s, int n) {
+        std::memcpy(p, s, static_cast<size_t>(n));
+        p += n;
+    }
+    void fill(char c, int n) {
+        if (n <= 0) return;
+        std::memset(p, c, static_cast<size_t>(n));
+        p += n;
+    }
+};
 
 std::string plainTextDigits(double value, int maxDigits) {
     if (value == 0 || std::isnan(value)) return " 0";
-    std::string sign = value < 0 ? "-" : " ";
-    if (std::isinf(value)) return sign + "Inf";
-    std::string digits;
-    int e = 0;
-    significantDigits(value, maxDigits, &digits, &e);
-    const int s = static_cast<int>(digits.size());
+    const char sign = value < 0 ? '-' : ' ';
+    if (std::isinf(value)) return std::string(1, sign) + "Inf";
+    Digits dg;
+    significantDigits(value, maxDigits, dg);
+    const int s = dg.count, e = dg.exponent;
     // Digit places the fixed form would need.
     const int places = e >= 0 ? std::max(e + 1, s) : (-e - 1) + s;
-    std::string body;
+    char buf[48];  // sign, 15 digit places and the point; or sign, 15 digits, point, E+308
+    Out o{buf};
+    o.put(sign);
     if (places <= maxDigits) {
         if (e >= 0) {
             if (s <= e + 1) {
-                body = digits + std::string(e + 1 - s, '0');
+                o.put(dg.d, s);
+                o.fill('0', e + 1 - s);
             } else {
-                body = digits.substr(0, e + 1) + "." + digits.substr(e + 1);
+                o.put(dg.d, e + 1);
+                o.put('.');
+                o.put(dg.d + e + 1, s - e - 1);
             }
         } else {
-            body = "." + std::string(-e - 1, '0') + digits;
+            o.put('.');
+            o.fill('0', -e - 1);
+            o.put(dg.d, s);
         }
     } else {
-        body = digits.substr(0, 1);
-        if (s > 1) body += "." + digits.substr(1);
-        char ex[16];
-        std::snprintf(ex, sizeof ex, "E%c%02d", e < 0 ? '-' : '+', std::abs(e));
-        body += ex;
-    }
-    return sign + body;
-}
-
-// Adds one unit in the last place to a string of decimal digits; returns true on carry out.
-bool incrementDigits(std::string& d) {
-    for (int i = static_cast<int>(d.size()) - 1; i >= 0; --i) {
-        if (d[i] == '9') {
-            d[i] = '0';
-        } else {
-            ++d[i];
-            return false;
+        o.put(dg.d[0]);
+        if (s > 1) {
+            o.put('.');
+            o.put(dg.d + 1, s - 1);
         }
+        o.put('E');
+        o.put(e < 0 ? '-' : '+');
+        const int ae = std::abs(e);
+        if (ae >= 100) o.put(static_cast<char>('0' + ae / 100));
+        o.put(static_cast<char>('0' + ae / 10 % 10));
+        o.put(static_cast<char>('0' + ae % 10));
     }
-    d.insert(d.begin(), '1');
-    return true;
+    return std::string(buf, o.p);
 }
 
 }  // namespace
@@ -82,90 +189,109 @@ std::string plainTextDouble(double value) {
 }
 
 std::string formatPattern(double value, std::string_view pattern) {
-    if (!std::isfinite(value)) value = 0;
     const bool percent = pattern.find('%') != std::string_view::npos;
     if (percent) value *= 100;
+    // Nothing infinite is shown, also when the percent scaling overflows.
+    if (!std::isfinite(value)) value = 0;
 
-    // Split the pattern into literal prefix, digit section and literal suffix.
-    size_t first = pattern.find_first_of("0#.");
-    size_t last = pattern.find_last_of("0#.");
-    std::string prefix, suffix;
-    std::string_view section;
+    // Split the pattern into literal prefix, digit section and literal suffix; characters inside
+    // the digit section other than "0", "#" and "." are not shown.
+    const size_t first = pattern.find_first_of("0#.");
+    const size_t last = pattern.find_last_of("0#.");
+    std::string_view prefix, suffix, section;
     if (first == std::string_view::npos) {
-        prefix = std::string(pattern);
+        prefix = pattern;
     } else {
-        prefix = std::string(pattern.substr(0, first));
+        prefix = pattern.substr(0, first);
         section = pattern.substr(first, last - first + 1);
-        suffix = std::string(pattern.substr(last + 1));
+        suffix = pattern.substr(last + 1);
     }
-    size_t dot = section.find('.');
-    std::string_view intPat = section.substr(0, dot);
-    std::string_view fracPat =
+    const size_t dot = section.find('.');
+    const std::string_view intPat = section.substr(0, dot);
+    const std::string_view fracPat =
         dot == std::string_view::npos ? std::string_view() : section.substr(dot + 1);
     int intMin = 0;
-    {
-        size_t z = intPat.find('0');
-        if (z != std::string_view::npos) {
-            for (size_t i = z; i < intPat.size(); ++i)
-                if (intPat[i] == '0' || intPat[i] == '#') ++intMin;
-        }
+    const size_t z = intPat.find('0');
+    if (z != std::string_view::npos) {
+        for (size_t i = z; i < intPat.size(); ++i)
+            if (intPat[i] == '0' || intPat[i] == '#') ++intMin;
     }
     int fracMax = 0, fracMin = 0;
-    for (size_t i = 0; i < fracPat.size(); ++i) {
-        if (fracPat[i] == '0' || fracPat[i] == '#') {
+    for (char c : fracPat) {
+        if (c == '0' || c == '#') {
             ++fracMax;
-            if (fracPat[i] == '0') fracMin = fracMax;
+            if (c == '0') fracMin = fracMax;
         }
     }
 
-    // Round half away from zero at fracMax decimals, working on the value's decimal digits
-    // (15 significant digits, as the value is known to that precision).
+    // The value's 15 significant digits, rounded half away from zero at fracMax decimals: the
+    // digit after the last one kept decides. Kept are the integer digits (a single 0 below 1)
+    // and fracMax decimals.
     const bool negative = value < 0;
-    std::string intDigits = "0", fracDigits(fracMax, '0');
+    Digits dg;
+    int intCount = 1;
     if (value != 0) {
-        std::string digits;
-        int e = 0;
-        significantDigits(value, 15, &digits, &e);
-        // Place digits: value = 0.digits * 10^(e+1).
-        std::string all;  // integer digits followed by fracMax fraction digits
-        int intCount = e + 1;
-        std::string ip, fp;
-        if (intCount > 0) {
-            ip = digits.substr(0, std::min<size_t>(digits.size(), intCount));
-            if (static_cast<int>(ip.size()) < intCount)
-                ip += std::string(intCount - ip.size(), '0');
-            fp = static_cast<int>(digits.size()) > intCount ? digits.substr(intCount) : "";
-        } else {
-            ip = "0";
-            fp = std::string(-intCount, '0') + digits;
-        }
-        char roundDigit = static_cast<int>(fp.size()) > fracMax ? fp[fracMax] : '0';
-        fp = fp.substr(0, std::min<size_t>(fp.size(), fracMax));
-        fp += std::string(fracMax - fp.size(), '0');
-        all = ip + fp;
-        if (roundDigit >= '5') incrementDigits(all);
-        intDigits = all.substr(0, all.size() - fracMax);
-        fracDigits = all.substr(all.size() - fracMax);
-        size_t nz = intDigits.find_first_not_of('0');
-        intDigits = nz == std::string::npos ? "0" : intDigits.substr(nz);
+        significantDigits(value, 15, dg);
+        intCount = std::max(dg.exponent + 1, 1);
     }
-    bool isZero = intDigits == "0" && fracDigits.find_first_not_of('0') == std::string::npos;
-
-    std::string intText = intDigits == "0" ? "" : intDigits;
-    if (static_cast<int>(intText.size()) < intMin)
-        intText = std::string(intMin - intText.size(), '0') + intText;
-    std::string fracText = fracDigits;
-    while (static_cast<int>(fracText.size()) > fracMin && fracText.back() == '0')
-        fracText.pop_back();
+    const size_t keptSize = static_cast<size_t>(intCount) + 1 + static_cast<size_t>(fracMax);
+    char small[160];
+    std::string large;
+    char* kept = small;
+    if (keptSize > sizeof small) {
+        large.resize(keptSize);
+        kept = large.data();
+    }
+    // kept[0] is room for a carry out of the first digit.
+    char* digits = kept + 1;
+    const int keptCount = intCount + fracMax;
+    if (value == 0) {
+        std::memset(digits, '0', static_cast<size_t>(keptCount));
+    } else {
+        // Digit i of dg has the place value 10^(exponent - i), kept digit k 10^(intCount - 1 - k):
+        // kept digit k is dg digit k + shift.
+        const int shift = dg.exponent - (intCount - 1);
+        for (int k = 0; k < keptCount; ++k) {
+            const int i = k + shift;
+            digits[k] = i >= 0 && i < dg.count ? dg.d[i] : '0';
+        }
+        const int ri = keptCount + shift;
+        const char roundDigit = ri >= 0 && ri < dg.count ? dg.d[ri] : '0';
+        if (roundDigit >= '5') {
+            int k = keptCount - 1;
+            for (; k >= 0 && digits[k] == '9'; --k) digits[k] = '0';
+            if (k >= 0) {
+                ++digits[k];
+            } else {
+                kept[0] = '1';
+                digits = kept;
+                ++intCount;
+            }
+        }
+    }
+    // Integer digits without leading zeros; none at all for zero.
+    const char* intBegin = digits;
+    const char* intEnd = digits + intCount;
+    while (intBegin < intEnd && *intBegin == '0') ++intBegin;
+    const char* fracBegin = intEnd;
+    const char* fracEnd = intEnd + fracMax;
+    bool isZero = intBegin == intEnd;
+    for (const char* c = fracBegin; isZero && c < fracEnd; ++c)
+        if (*c != '0') isZero = false;
+    while (fracEnd - fracBegin > fracMin && fracEnd[-1] == '0') --fracEnd;
+    const int intLen = static_cast<int>(intEnd - intBegin);
 
     std::string out;
+    out.reserve(1 + prefix.size() + static_cast<size_t>(std::max(intLen, intMin)) + 1 +
+                static_cast<size_t>(fracEnd - fracBegin) + suffix.size());
     if (negative && !isZero) out += '-';
     out += prefix;
-    out += intText;
+    if (intLen < intMin) out.append(static_cast<size_t>(intMin - intLen), '0');
+    out.append(intBegin, intEnd);
     // The point is part of the pattern: it shows even when no fraction digit follows it
     // ("###.##" formats 3 as "3.").
     if (dot != std::string_view::npos) out += '.';
-    out += fracText;
+    out.append(fracBegin, fracEnd);
     out += suffix;
     return out;
 }
