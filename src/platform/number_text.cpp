@@ -44,6 +44,59 @@ constexpr uint64_t kPow10[20] = {1ull,
                                  1000000000000000000ull,
                                  10000000000000000000ull};
 
+constexpr uint64_t kPow5[28] = {1ull,
+                                5ull,
+                                25ull,
+                                125ull,
+                                625ull,
+                                3125ull,
+                                15625ull,
+                                78125ull,
+                                390625ull,
+                                1953125ull,
+                                9765625ull,
+                                48828125ull,
+                                244140625ull,
+                                1220703125ull,
+                                6103515625ull,
+                                30517578125ull,
+                                152587890625ull,
+                                762939453125ull,
+                                3814697265625ull,
+                                19073486328125ull,
+                                95367431640625ull,
+                                476837158203125ull,
+                                2384185791015625ull,
+                                11920928955078125ull,
+                                59604644775390625ull,
+                                298023223876953125ull,
+                                1490116119384765625ull,
+                                7450580596923828125ull};
+
+// Writes the `count` lowest decimal digits of n, two at a time.
+void writeDigits(uint32_t n, char* out, int count) {
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    int i = count;
+    while (i >= 2) {
+        const uint32_t pair = n % 100;
+        n /= 100;
+        i -= 2;
+        out[i] = kPairs[2 * pair];
+        out[i + 1] = kPairs[2 * pair + 1];
+    }
+    if (i == 1) out[0] = static_cast<char>('0' + n % 10);
+}
+
+// 10^k for k = -1 .. 21, all but the first exact; the guess they give is checked on the exact
+// product.
+constexpr double kPow10DoubleTable[23] = {1e-1, 1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,
+                                          1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14,
+                                          1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21};
+constexpr const double* kPow10Double = kPow10DoubleTable + 1;
+
 void stripTrailingZeros(Digits& r) {
     while (r.count > 1 && r.d[r.count - 1] == '0') --r.count;
 }
@@ -65,10 +118,11 @@ void digitsByToChars(double a, int precision, Digits& r) {
     stripTrailingZeros(r);
 }
 
-// |value| = m x 2^q with a 53-bit m. Scaled by 10^p (0 <= p <= 19) it is m x 10^p x 2^q, an
-// exact product of at most 117 bits shifted right: its integer part holds the first `precision`
-// digits and the bits shifted out decide the rounding exactly. Covers the magnitudes the
-// program's files and labels hold; returns false for the rest.
+// |value| = m x 2^q with a 53-bit m. Scaled by 10^p (0 <= p <= 27) it is m x 5^p x 2^(q + p),
+// an exact product of at most 116 bits shifted right: its integer part holds the first
+// `precision` digits and the bits shifted out decide the rounding exactly. Covers the
+// magnitudes the program's files and labels hold (10^-12 up to 10^15 for 15 digits, 10^-20 up
+// to 10^7 for 7); returns false for the rest.
 bool digitsByProduct(double a, int precision, Digits& r) {
     const uint64_t bits = std::bit_cast<uint64_t>(a);
     const int biased = static_cast<int>(bits >> 52);
@@ -78,13 +132,14 @@ bool digitsByProduct(double a, int precision, Digits& r) {
     const int b = biased - 1023;  // 2^b <= a < 2^(b+1)
     // floor(b log10 2): the decimal exponent of a or one less.
     int e = (b * 78913) >> 18;
+    if (e >= -1 && e < 21 && a >= kPow10Double[e + 1]) ++e;
     const uint64_t low = kPow10[precision - 1], high = kPow10[precision];
     using u128 = unsigned __int128;
     for (int attempt = 0; attempt < 3; ++attempt) {
         const int p = precision - 1 - e;
-        if (p < 0 || p > 19 || q >= 0 || -q >= 127) return false;
-        const int s = -q;
-        const u128 x = static_cast<u128>(m) * kPow10[p];
+        const int s = -(q + p);
+        if (p < 0 || p > 27 || s < 1 || s > 126) return false;
+        const u128 x = static_cast<u128>(m) * kPow5[p];
         const u128 n128 = x >> s;
         if (n128 >= high) {
             ++e;
@@ -102,9 +157,13 @@ bool digitsByProduct(double a, int precision, Digits& r) {
             n = low;
             ++e;
         }
-        for (int i = precision - 1; i >= 0; --i) {
-            r.d[i] = static_cast<char>('0' + n % 10);
-            n /= 10;
+        // n has exactly `precision` (7 or 15) digits: at most eight in the lower part.
+        if (precision > 8) {
+            const auto upper = static_cast<uint32_t>(n / 100000000);
+            writeDigits(upper, r.d, precision - 8);
+            writeDigits(static_cast<uint32_t>(n % 100000000), r.d + precision - 8, 8);
+        } else {
+            writeDigits(static_cast<uint32_t>(n), r.d, precision);
         }
         r.count = precision;
         r.exponent = e;
@@ -124,14 +183,12 @@ void significantDigits(double value, int precision, Digits& r) {
 struct Out {
     char* p;
     void put(char c) { *p++ = c; }
+    // A few characters each: plain loops beat calls to memcpy and memset.
     void put(const char* s, int n) {
-        std::memcpy(p, s, static_cast<size_t>(n));
-        p += n;
+        for (int i = 0; i < n; ++i) *p++ = s[i];
     }
     void fill(char c, int n) {
-        if (n <= 0) return;
-        std::memset(p, c, static_cast<size_t>(n));
-        p += n;
+        for (int i = 0; i < n; ++i) *p++ = c;
     }
 };
 
@@ -188,41 +245,84 @@ std::string plainTextDouble(double value) {
     return plainTextDigits(value, 15);
 }
 
-std::string formatPattern(double value, std::string_view pattern) {
-    const bool percent = pattern.find('%') != std::string_view::npos;
-    if (percent) value *= 100;
-    // Nothing infinite is shown, also when the percent scaling overflows.
-    if (!std::isfinite(value)) value = 0;
+namespace {
 
-    // Split the pattern into literal prefix, digit section and literal suffix; characters inside
-    // the digit section other than "0", "#" and "." are not shown.
+// What formatPattern reads from a pattern: the literal prefix and suffix around the digit
+// section (from the first to the last "0", "#" or "."), whether it has a point and a percent
+// sign, the integer digits always shown and the most and fewest decimals. Characters inside the
+// digit section other than "0", "#" and "." are not shown.
+struct PatternShape {
+    size_t prefixEnd = 0, suffixBegin = 0;
+    bool percent = false, hasDot = false;
+    int intMin = 0, fracMax = 0, fracMin = 0;
+};
+
+PatternShape parsePattern(std::string_view pattern) {
+    PatternShape r;
+    r.percent = pattern.find('%') != std::string_view::npos;
     const size_t first = pattern.find_first_of("0#.");
     const size_t last = pattern.find_last_of("0#.");
-    std::string_view prefix, suffix, section;
+    std::string_view section;
     if (first == std::string_view::npos) {
-        prefix = pattern;
+        r.prefixEnd = r.suffixBegin = pattern.size();
     } else {
-        prefix = pattern.substr(0, first);
+        r.prefixEnd = first;
+        r.suffixBegin = last + 1;
         section = pattern.substr(first, last - first + 1);
-        suffix = pattern.substr(last + 1);
     }
     const size_t dot = section.find('.');
+    r.hasDot = dot != std::string_view::npos;
     const std::string_view intPat = section.substr(0, dot);
-    const std::string_view fracPat =
-        dot == std::string_view::npos ? std::string_view() : section.substr(dot + 1);
-    int intMin = 0;
+    const std::string_view fracPat = r.hasDot ? section.substr(dot + 1) : std::string_view();
     const size_t z = intPat.find('0');
     if (z != std::string_view::npos) {
         for (size_t i = z; i < intPat.size(); ++i)
-            if (intPat[i] == '0' || intPat[i] == '#') ++intMin;
+            if (intPat[i] == '0' || intPat[i] == '#') ++r.intMin;
     }
-    int fracMax = 0, fracMin = 0;
     for (char c : fracPat) {
         if (c == '0' || c == '#') {
-            ++fracMax;
-            if (c == '0') fracMin = fracMax;
+            ++r.fracMax;
+            if (c == '0') r.fracMin = r.fracMax;
         }
     }
+    return r;
+}
+
+// A file writer formats thousands of numbers with one pattern: the last short pattern read is
+// kept per thread.
+const PatternShape& patternShape(std::string_view pattern, PatternShape& scratch) {
+    struct Cached {
+        char text[32];
+        size_t size = 0;
+        bool valid = false;
+        PatternShape shape;
+    };
+    thread_local Cached cached;
+    if (cached.valid && cached.size == pattern.size() &&
+        std::memcmp(cached.text, pattern.data(), pattern.size()) == 0)
+        return cached.shape;
+    if (pattern.size() > sizeof cached.text) {
+        scratch = parsePattern(pattern);
+        return scratch;
+    }
+    cached.shape = parsePattern(pattern);
+    std::memcpy(cached.text, pattern.data(), pattern.size());
+    cached.size = pattern.size();
+    cached.valid = true;
+    return cached.shape;
+}
+
+}  // namespace
+
+std::string formatPattern(double value, std::string_view pattern) {
+    PatternShape scratch;
+    const PatternShape& shape = patternShape(pattern, scratch);
+    if (shape.percent) value *= 100;
+    // Nothing infinite is shown, also when the percent scaling overflows.
+    if (!std::isfinite(value)) value = 0;
+    const std::string_view prefix = pattern.substr(0, shape.prefixEnd);
+    const std::string_view suffix = pattern.substr(shape.suffixBegin);
+    const int intMin = shape.intMin, fracMax = shape.fracMax, fracMin = shape.fracMin;
 
     // The value's 15 significant digits, rounded half away from zero at fracMax decimals: the
     // digit after the last one kept decides. Kept are the integer digits (a single 0 below 1)
@@ -281,18 +381,25 @@ std::string formatPattern(double value, std::string_view pattern) {
     while (fracEnd - fracBegin > fracMin && fracEnd[-1] == '0') --fracEnd;
     const int intLen = static_cast<int>(intEnd - intBegin);
 
-    std::string out;
-    out.reserve(1 + prefix.size() + static_cast<size_t>(std::max(intLen, intMin)) + 1 +
-                static_cast<size_t>(fracEnd - fracBegin) + suffix.size());
-    if (negative && !isZero) out += '-';
-    out += prefix;
-    if (intLen < intMin) out.append(static_cast<size_t>(intMin - intLen), '0');
-    out.append(intBegin, intEnd);
+    const bool sign = negative && !isZero;
+    const int zeros = std::max(intMin - intLen, 0);
+    const size_t size = (sign ? 1 : 0) + prefix.size() + static_cast<size_t>(zeros + intLen) +
+                        (shape.hasDot ? 1 : 0) + static_cast<size_t>(fracEnd - fracBegin) +
+                        suffix.size();
+    std::string out(size, '0');
+    char* o = out.data();
+    auto copy = [&o](const char* b, const char* e) {
+        while (b < e) *o++ = *b++;
+    };
+    if (sign) *o++ = '-';
+    copy(prefix.data(), prefix.data() + prefix.size());
+    o += zeros;  // already '0'
+    copy(intBegin, intEnd);
     // The point is part of the pattern: it shows even when no fraction digit follows it
     // ("###.##" formats 3 as "3.").
-    if (dot != std::string_view::npos) out += '.';
-    out.append(fracBegin, fracEnd);
-    out += suffix;
+    if (shape.hasDot) *o++ = '.';
+    copy(fracBegin, fracEnd);
+    copy(suffix.data(), suffix.data() + suffix.size());
     return out;
 }
 
