@@ -90,6 +90,17 @@ void writeDigits(uint32_t n, char* out, int count) {
     if (i == 1) out[0] = static_cast<char>('0' + n % 10);
 }
 
+// Writes the `count` lowest decimal digits of n (count <= 20).
+void writeFixed(uint64_t n, char* out, int count) {
+    while (count > 8) {
+        const uint64_t upper = n / 100000000;
+        writeDigits(static_cast<uint32_t>(n - upper * 100000000), out + count - 8, 8);
+        n = upper;
+        count -= 8;
+    }
+    writeDigits(static_cast<uint32_t>(n), out, count);
+}
+
 // 10^k for k = -1 .. 21, all but the first exact; the guess they give is checked on the exact
 // product.
 constexpr double kPow10DoubleTable[23] = {1e-1, 1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,
@@ -118,12 +129,13 @@ void digitsByToChars(double a, int precision, Digits& r) {
     stripTrailingZeros(r);
 }
 
-// |value| = m x 2^q with a 53-bit m. Scaled by 10^p (0 <= p <= 27) it is m x 5^p x 2^(q + p),
-// an exact product of at most 116 bits shifted right: its integer part holds the first
-// `precision` digits and the bits shifted out decide the rounding exactly. Covers the
-// magnitudes the program's files and labels hold (10^-12 up to 10^15 for 15 digits, 10^-20 up
-// to 10^7 for 7); returns false for the rest.
-bool digitsByProduct(double a, int precision, Digits& r) {
+// The first `precision` digits of |value| as a whole number n of exactly that many digits, and
+// the decimal exponent of the first. |value| = m x 2^q with a 53-bit m. Scaled by 10^p (0 <= p <=
+// 27) it is m x 5^p x 2^(q + p), an exact product of at most 116 bits shifted right: its integer
+// part holds the first `precision` digits and the bits shifted out decide the rounding exactly.
+// Covers the magnitudes the program's files and labels hold (10^-12 up to 10^15 for 15 digits,
+// 10^-20 up to 10^7 for 7); returns false for the rest.
+bool scaledDigits(double a, int precision, uint64_t& n, int& exponent) {
     const uint64_t bits = std::bit_cast<uint64_t>(a);
     const int biased = static_cast<int>(bits >> 52);
     if (biased == 0 || biased >= 0x7ff) return false;  // zero, subnormal, infinite
@@ -145,7 +157,7 @@ bool digitsByProduct(double a, int precision, Digits& r) {
             ++e;
             continue;
         }
-        uint64_t n = static_cast<uint64_t>(n128);
+        n = static_cast<uint64_t>(n128);
         if (n < low) {
             --e;
             continue;
@@ -157,15 +169,94 @@ bool digitsByProduct(double a, int precision, Digits& r) {
             n = low;
             ++e;
         }
-        // n has exactly `precision` (7 or 15) digits: at most eight in the lower part.
-        if (precision > 8) {
-            const auto upper = static_cast<uint32_t>(n / 100000000);
-            writeDigits(upper, r.d, precision - 8);
-            writeDigits(static_cast<uint32_t>(n % 100000000), r.d + precision - 8, 8);
-        } else {
-            writeDigits(static_cast<uint32_t>(n), r.d, precision);
+        exponent = e;
+        return true;
+    }
+    return false;
+}
+
+bool digitsByProduct(double a, int precision, Digits& r) {
+    uint64_t n = 0;
+    if (!scaledDigits(a, precision, n, r.exponent)) return false;
+    writeFixed(n, r.d, precision);  // exactly `precision` digits
+    r.count = precision;
+    stripTrailingZeros(r);
+    return true;
+}
+
+// n / 10^j for j = 0..14, each a division by a constant (a multiplication), not a division
+// instruction.
+uint64_t dividePow10(uint64_t n, int j) {
+    switch (j) {
+        case 0:
+            return n;
+        case 1:
+            return n / 10ull;
+        case 2:
+            return n / 100ull;
+        case 3:
+            return n / 1000ull;
+        case 4:
+            return n / 10000ull;
+        case 5:
+            return n / 100000ull;
+        case 6:
+            return n / 1000000ull;
+        case 7:
+            return n / 10000000ull;
+        case 8:
+            return n / 100000000ull;
+        case 9:
+            return n / 1000000000ull;
+        case 10:
+            return n / 10000000000ull;
+        case 11:
+            return n / 100000000000ull;
+        case 12:
+            return n / 1000000000000ull;
+        case 13:
+            return n / 10000000000000ull;
+        case 14:
+            return n / 100000000000000ull;
+        default:
+            return n / kPow10[j];
+    }
+}
+
+// The seven digits of a single (|value| = m x 2^q, 24-bit m) as scaledDigits finds them, in
+// 64 bits: m x 5^p stays below 2^64 for p <= 17, that is for 10^-11 <= |value| < 10^7.
+bool singleDigits(float a, Digits& r) {
+    const uint32_t bits = std::bit_cast<uint32_t>(a);
+    const int biased = static_cast<int>(bits >> 23);
+    if (biased == 0 || biased >= 0xff) return false;  // zero, subnormal, infinite
+    const uint64_t m = (bits & 0x7fffffu) | 0x800000u;
+    const int q = biased - 150;
+    const int b = biased - 127;
+    int e = (b * 78913) >> 18;
+    if (e >= -1 && e < 21 && a >= kPow10Double[e + 1]) ++e;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const int p = 6 - e;
+        const int s = -(q + p);
+        if (p < 0 || p > 17 || s < 1 || s > 63) return false;
+        const uint64_t x = m * kPow5[p];
+        uint64_t n = x >> s;
+        if (n >= 10000000) {
+            ++e;
+            continue;
         }
-        r.count = precision;
+        if (n < 1000000) {
+            --e;
+            continue;
+        }
+        const uint64_t rest = x & ((uint64_t{1} << s) - 1);
+        const uint64_t half = uint64_t{1} << (s - 1);
+        if (rest > half || (rest == half && (n & 1))) ++n;
+        if (n == 10000000) {
+            n = 1000000;
+            ++e;
+        }
+        writeDigits(static_cast<uint32_t>(n), r.d, 7);
+        r.count = 7;
         r.exponent = e;
         stripTrailingZeros(r);
         return true;
@@ -173,9 +264,10 @@ bool digitsByProduct(double a, int precision, Digits& r) {
     return false;
 }
 
-// Callers pass finite values other than zero.
+// Callers pass finite values other than zero; seven digits are asked for singles only.
 void significantDigits(double value, int precision, Digits& r) {
     const double a = std::fabs(value);
+    if (precision == 7 && singleDigits(static_cast<float>(a), r)) return;
     if (!digitsByProduct(a, precision, r)) digitsByToChars(a, precision, r);
 }
 
@@ -323,11 +415,58 @@ std::string formatPattern(double value, std::string_view pattern) {
     const std::string_view prefix = pattern.substr(0, shape.prefixEnd);
     const std::string_view suffix = pattern.substr(shape.suffixBegin);
     const int intMin = shape.intMin, fracMax = shape.fracMax, fracMin = shape.fracMin;
-
-    // The value's 15 significant digits, rounded half away from zero at fracMax decimals: the
-    // digit after the last one kept decides. Kept are the integer digits (a single 0 below 1)
-    // and fracMax decimals.
     const bool negative = value < 0;
+
+    // Usual case, in whole numbers: the value's 15 digits n x 10^(e - 14), rounded half away
+    // from zero at fracMax decimals, k = value x 10^fracMax below 10^19.
+    uint64_t n = 0;
+    int e = 0;
+    if (fracMax <= 18 && (value == 0 || scaledDigits(std::fabs(value), 15, n, e)) &&
+        e - 14 + fracMax <= 4) {
+        const int d = e - 14 + fracMax;  // k = n x 10^d
+        uint64_t k = 0;
+        if (value == 0 || d < -15) {
+            k = 0;  // the first digit lies beyond the one that decides the rounding
+        } else if (d >= 0) {
+            k = n * kPow10[d];
+        } else {
+            const uint64_t upToRound = dividePow10(n, -d - 1);  // ends in the deciding digit
+            k = upToRound / 10;
+            if (upToRound - k * 10 >= 5) ++k;
+        }
+        // k's digits, at least fracMax + 1 of them: the integer digits, then fracMax decimals.
+        int width = fracMax + 1;
+        while (width < 20 && k >= kPow10[width]) ++width;
+        char all[20];
+        writeFixed(k, all, width);
+        const char* intText = all;
+        int intLen = width - fracMax;
+        if (*intText == '0') {  // below 1: no integer digit
+            ++intText;
+            --intLen;
+        }
+        const char* fracText = all + width - fracMax;
+        int fracLen = fracMax;
+        while (fracLen > fracMin && fracText[fracLen - 1] == '0') --fracLen;
+        const bool sign = negative && k != 0;
+        const int zeros = std::max(intMin - intLen, 0);
+        const size_t size = (sign ? 1 : 0) + prefix.size() + static_cast<size_t>(zeros + intLen) +
+                            (shape.hasDot ? 1 : 0) + static_cast<size_t>(fracLen) + suffix.size();
+        std::string out(size, '0');
+        char* o = out.data();
+        if (sign) *o++ = '-';
+        for (char c : prefix) *o++ = c;
+        o += zeros;  // already '0'
+        for (int i = 0; i < intLen; ++i) *o++ = intText[i];
+        if (shape.hasDot) *o++ = '.';
+        for (int i = 0; i < fracLen; ++i) *o++ = fracText[i];
+        for (char c : suffix) *o++ = c;
+        return out;
+    }
+
+    // Any other value or pattern, on the digits as text: the value's 15 significant digits, rounded
+    // half away from zero at fracMax decimals: the digit after the last one kept decides. Kept are
+    // the integer digits (a single 0 below 1) and fracMax decimals.
     Digits dg;
     int intCount = 1;
     if (value != 0) {

@@ -53,7 +53,10 @@ const std::vector<std::string> kPatterns = {"###",
                                             "0.0.0",
                                             "0.000000000000000000000000",
                                             "$ #0.00 USD",
-                                            "00000000000000000000.##"};
+                                            "00000000000000000000.##",
+                                            "0.00000000000000000",
+                                            "#.##################",
+                                            "#.0000000000000000#"};
 
 // Compares and keeps the first mismatches for the failure message.
 class Comparer {
