@@ -5,8 +5,8 @@ namespace talven {
 MainFrame::MainFrame() : WindowModel("MDIForm1", "  TALVEN") {
     backColor = 8;  // the application workspace grey
 
-    mnu_file.items = {&mnu_open,   &mnu_opshape, &sp1,        &mnu_save,
-                      &mnu_savbez, &sp2,         &cmd_cshape, &mnu_exit};
+    mnu_file.items = {&mnu_open,   &mnu_opshape, &sp1,        &mnu_save, &mnu_savbez,
+                      &mnu_savdxf, &sp2,         &cmd_cshape, &mnu_exit};
     mnu_ed.items = {&mnu_edbez, &mnu_edt};
     mnu_view.items = {&mnu_vbez, &mnu_vcl,  &mnu_vcp, &mnu_vshape,
                       &sp3,      &mnu_axis, &mnu_xy,  &mnu_col};

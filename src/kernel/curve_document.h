@@ -107,6 +107,14 @@ struct EvalOutcome {
 // Raises EvaluationError on an arithmetic fault; the document then keeps its previous points.
 EvalOutcome evaluateCurve(CurveSet& doc, int curve, const EvalInputs& in);
 
+// The order a B-spline of the points 0..n (n >= 0) is evaluated with: the order text's leading
+// number, halves to even; cut to n + 1 when higher (*clamped is then set), 1 when below 1 or
+// not a number.
+int bsplineOrder(const std::string& orderText, int n, bool* clamped = nullptr);
+// Its clamped uniform knots u[0..n+k]: k zeros, the inner knots 1..n-k+1, then k copies of
+// n-k+2 (the end of the parameter range).
+void bsplineKnots(int n, int k, float* u);
+
 // Kernel pieces, public for the services and for tests.
 float machineEpsilon();
 float maxOf(float a, float b);
