@@ -12,15 +12,15 @@
 
 namespace talven {
 
-constexpr int kMaxPoints = 13;   // points 0..12 a curve
-constexpr int kSegments = 100;   // every curve has 101 evaluated points
+constexpr int kMaxPoints = 13;  // points 0..12 a curve
+constexpr int kSegments = 100;  // every curve has 101 evaluated points
 constexpr int kCurveCount = 2;
 
 // Raised where an evaluation meets a division by zero or another arithmetic fault (for example
 // two equal consecutive points in the chord-length Lagrange form): the caller's error handling
 // decides what the user sees.
 class EvaluationError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
