@@ -380,8 +380,8 @@ PatternShape parsePattern(std::string_view pattern) {
     return r;
 }
 
-// A file writer formats thousands of numbers with one pattern: the last short pattern read is
-// kept per thread.
+// A file writer formats thousands of numbers with one pattern or two in turn (x and y of the
+// grid files): the last four short patterns read are kept per thread.
 const PatternShape& patternShape(std::string_view pattern, PatternShape& scratch) {
     struct Cached {
         char text[32];
@@ -389,19 +389,22 @@ const PatternShape& patternShape(std::string_view pattern, PatternShape& scratch
         bool valid = false;
         PatternShape shape;
     };
-    thread_local Cached cached;
-    if (cached.valid && cached.size == pattern.size() &&
-        std::memcmp(cached.text, pattern.data(), pattern.size()) == 0)
-        return cached.shape;
-    if (pattern.size() > sizeof cached.text) {
+    thread_local Cached cached[4];
+    thread_local unsigned next = 0;
+    for (const Cached& c : cached)
+        if (c.valid && c.size == pattern.size() &&
+            std::memcmp(c.text, pattern.data(), pattern.size()) == 0)
+            return c.shape;
+    if (pattern.size() > sizeof cached[0].text) {
         scratch = parsePattern(pattern);
         return scratch;
     }
-    cached.shape = parsePattern(pattern);
-    std::memcpy(cached.text, pattern.data(), pattern.size());
-    cached.size = pattern.size();
-    cached.valid = true;
-    return cached.shape;
+    Cached& c = cached[next++ % 4];
+    c.shape = parsePattern(pattern);
+    std::memcpy(c.text, pattern.data(), pattern.size());
+    c.size = pattern.size();
+    c.valid = true;
+    return c.shape;
 }
 
 }  // namespace
