@@ -1,6 +1,7 @@
 #include "platform/number_text.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cctype>
 #include <charconv>
@@ -23,55 +24,16 @@ struct Digits {
     int exponent = 0;
 };
 
-constexpr uint64_t kPow10[20] = {1ull,
-                                 10ull,
-                                 100ull,
-                                 1000ull,
-                                 10000ull,
-                                 100000ull,
-                                 1000000ull,
-                                 10000000ull,
-                                 100000000ull,
-                                 1000000000ull,
-                                 10000000000ull,
-                                 100000000000ull,
-                                 1000000000000ull,
-                                 10000000000000ull,
-                                 100000000000000ull,
-                                 1000000000000000ull,
-                                 10000000000000000ull,
-                                 100000000000000000ull,
-                                 1000000000000000000ull,
-                                 10000000000000000000ull};
-
-constexpr uint64_t kPow5[28] = {1ull,
-                                5ull,
-                                25ull,
-                                125ull,
-                                625ull,
-                                3125ull,
-                                15625ull,
-                                78125ull,
-                                390625ull,
-                                1953125ull,
-                                9765625ull,
-                                48828125ull,
-                                244140625ull,
-                                1220703125ull,
-                                6103515625ull,
-                                30517578125ull,
-                                152587890625ull,
-                                762939453125ull,
-                                3814697265625ull,
-                                19073486328125ull,
-                                95367431640625ull,
-                                476837158203125ull,
-                                2384185791015625ull,
-                                11920928955078125ull,
-                                59604644775390625ull,
-                                298023223876953125ull,
-                                1490116119384765625ull,
-                                7450580596923828125ull};
+// base^0 .. base^(N-1), exact in 64 bits for the sizes used (10^19, 5^27).
+template <size_t N>
+constexpr std::array<uint64_t, N> powersOf(uint64_t base) {
+    std::array<uint64_t, N> r{};
+    uint64_t v = 1;
+    for (size_t i = 0; i < N; ++i, v *= base) r[i] = v;
+    return r;
+}
+constexpr auto kPow10 = powersOf<20>(10);
+constexpr auto kPow5 = powersOf<28>(5);
 
 // Writes the `count` lowest decimal digits of n, two at a time.
 void writeDigits(uint32_t n, char* out, int count) {
