@@ -63,12 +63,14 @@ void writeFixed(uint64_t n, char* out, int count) {
     writeDigits(static_cast<uint32_t>(n), out, count);
 }
 
-// 10^k for k = -1 .. 21, all but the first exact; the guess they give is checked on the exact
-// product.
-constexpr double kPow10DoubleTable[23] = {1e-1, 1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,
-                                          1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14,
-                                          1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21};
-constexpr const double* kPow10Double = kPow10DoubleTable + 1;
+// 10^k for k = -30 .. 21 as doubles (those below 1 rounded): the guess they give for the
+// decimal exponent is checked on the exact product.
+constexpr double kPow10DoubleTable[52] = {
+    1e-30, 1e-29, 1e-28, 1e-27, 1e-26, 1e-25, 1e-24, 1e-23, 1e-22, 1e-21, 1e-20, 1e-19, 1e-18,
+    1e-17, 1e-16, 1e-15, 1e-14, 1e-13, 1e-12, 1e-11, 1e-10, 1e-9,  1e-8,  1e-7,  1e-6,  1e-5,
+    1e-4,  1e-3,  1e-2,  1e-1,  1e0,   1e1,   1e2,   1e3,   1e4,   1e5,   1e6,   1e7,   1e8,
+    1e9,   1e10,  1e11,  1e12,  1e13,  1e14,  1e15,  1e16,  1e17,  1e18,  1e19,  1e20,  1e21};
+constexpr const double* kPow10Double = kPow10DoubleTable + 30;
 
 void stripTrailingZeros(Digits& r) {
     while (r.count > 1 && r.d[r.count - 1] == '0') --r.count;
@@ -106,7 +108,7 @@ bool scaledDigits(double a, int precision, uint64_t& n, int& exponent) {
     const int b = biased - 1023;  // 2^b <= a < 2^(b+1)
     // floor(b log10 2): the decimal exponent of a or one less.
     int e = (b * 78913) >> 18;
-    if (e >= -1 && e < 21 && a >= kPow10Double[e + 1]) ++e;
+    if (e >= -31 && e < 21 && a >= kPow10Double[e + 1]) ++e;
     const uint64_t low = kPow10[precision - 1], high = kPow10[precision];
     using u128 = unsigned __int128;
     for (int attempt = 0; attempt < 3; ++attempt) {
@@ -195,7 +197,7 @@ bool singleDigits(float a, Digits& r) {
     const int q = biased - 150;
     const int b = biased - 127;
     int e = (b * 78913) >> 18;
-    if (e >= -1 && e < 21 && a >= kPow10Double[e + 1]) ++e;
+    if (e >= -31 && e < 21 && a >= kPow10Double[e + 1]) ++e;
     for (int attempt = 0; attempt < 3; ++attempt) {
         const int p = 6 - e;
         const int s = -(q + p);
@@ -246,6 +248,26 @@ struct Out {
     }
 };
 
+// The short texts fit the string's own buffer (15 characters): filling and copying it whole,
+// with a size known to the compiler, is cheaper than a call to memcpy or memset.
+constexpr size_t kShort = 15;
+
+// The n characters at buf (which holds at least kShort readable characters) as a string.
+std::string shortString(const char* buf, std::ptrdiff_t n) {
+    if (n > static_cast<std::ptrdiff_t>(kShort)) return std::string(buf, static_cast<size_t>(n));
+    std::string s(kShort, '\0');
+    std::memcpy(s.data(), buf, kShort);
+    s.resize(static_cast<size_t>(n));
+    return s;
+}
+
+// A string of n '0' characters.
+std::string zeroString(size_t n) {
+    std::string s(std::max(n, kShort), '0');
+    s.resize(n);
+    return s;
+}
+
 std::string plainTextDigits(double value, int maxDigits) {
     if (value == 0 || std::isnan(value)) return " 0";
     const char sign = value < 0 ? '-' : ' ';
@@ -286,7 +308,7 @@ std::string plainTextDigits(double value, int maxDigits) {
         o.put(static_cast<char>('0' + ae / 10 % 10));
         o.put(static_cast<char>('0' + ae % 10));
     }
-    return std::string(buf, o.p);
+    return shortString(buf, o.p - buf);
 }
 
 }  // namespace
@@ -417,7 +439,7 @@ std::string formatPattern(double value, std::string_view pattern) {
         const int zeros = std::max(intMin - intLen, 0);
         const size_t size = (sign ? 1 : 0) + prefix.size() + static_cast<size_t>(zeros + intLen) +
                             (shape.hasDot ? 1 : 0) + static_cast<size_t>(fracLen) + suffix.size();
-        std::string out(size, '0');
+        std::string out = zeroString(size);
         char* o = out.data();
         if (sign) *o++ = '-';
         for (char c : prefix) *o++ = c;
