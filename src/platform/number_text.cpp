@@ -148,43 +148,20 @@ bool digitsByProduct(double a, int precision, Digits& r) {
     return true;
 }
 
-// n / 10^j for j = 0..14, each a division by a constant (a multiplication), not a division
-// instruction.
+// n / 10^j for n below 2^53 and j = 0..14, without a division instruction or a jump on j: the
+// double quotient has a relative error of a few 1e-16, so for a quotient below 10^15 it is off
+// by at most one, which the exact check repairs.
 uint64_t dividePow10(uint64_t n, int j) {
-    switch (j) {
-        case 0:
-            return n;
-        case 1:
-            return n / 10ull;
-        case 2:
-            return n / 100ull;
-        case 3:
-            return n / 1000ull;
-        case 4:
-            return n / 10000ull;
-        case 5:
-            return n / 100000ull;
-        case 6:
-            return n / 1000000ull;
-        case 7:
-            return n / 10000000ull;
-        case 8:
-            return n / 100000000ull;
-        case 9:
-            return n / 1000000000ull;
-        case 10:
-            return n / 10000000000ull;
-        case 11:
-            return n / 100000000000ull;
-        case 12:
-            return n / 1000000000000ull;
-        case 13:
-            return n / 10000000000000ull;
-        case 14:
-            return n / 100000000000000ull;
-        default:
-            return n / kPow10[j];
+    static constexpr double kInverse[15] = {1,    1e-1, 1e-2,  1e-3,  1e-4,  1e-5,  1e-6, 1e-7,
+                                            1e-8, 1e-9, 1e-10, 1e-11, 1e-12, 1e-13, 1e-14};
+    const uint64_t p = kPow10[j];
+    uint64_t q = static_cast<uint64_t>(static_cast<double>(n) * kInverse[j]);
+    if (q * p > n) {
+        --q;
+    } else if (n - q * p >= p) {
+        ++q;
     }
+    return q;
 }
 
 // The seven digits of a single (|value| = m x 2^q, 24-bit m) as scaledDigits finds them, in
