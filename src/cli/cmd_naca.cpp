@@ -1,7 +1,8 @@
 // talven-cli naca CODE [--chord C] [--le X,Y] [--out FILE] [--selig]
 // Prints the three results of the airfoil dialog and writes the section file that its "Save"
 // writes after "Draw" at the start-up view; --selig writes the chord-fraction coordinate list
-// for airfoil analysis tools instead.
+// for airfoil analysis tools instead. The code is read as the dialog reads it, without the
+// blanks around it; the default file name keeps them, as the dialog's "Save" does.
 #include <cmath>
 #include <iostream>
 #include <string>
@@ -48,9 +49,11 @@ int runNaca(const talven::cli::Args& args) {
         }
     }
     if (!haveCode) return fail("naca: no code given");
+    const std::string typed = code;
+    code = std::string(talven::trimBlanks(typed));
     if (!talven::isNacaCode(code))
-        return fail("naca: '" + code + "' is not a NACA 4- or 5-digit code");
-    if (out.empty()) out = code + ".dat";
+        return fail("naca: '" + typed + "' is not a NACA 4- or 5-digit code");
+    if (out.empty()) out = typed + ".dat";
 
     // The results exactly as the dialog's preview computes them.
     talven::NacaSection preview;

@@ -5,8 +5,8 @@ namespace talven {
 MainFrame::MainFrame() : WindowModel("MDIForm1", "  TALVEN") {
     backColor = 8;  // the application workspace grey
 
-    mnu_file.items = {&mnu_open, &mnu_opshape, &sp1,        &mnu_save, &mnu_savbez,
-                      &sp2,      &cmd_cshape,  &mnu_recent, &mnu_exit};
+    mnu_file.items = {&mnu_open,   &mnu_opshape, &sp1,        &mnu_save,   &mnu_savbez,
+                      &mnu_savdxf, &sp2,         &cmd_cshape, &mnu_recent, &mnu_exit};
     mnu_ed.items = {&mnu_undo, &mnu_redo, &sp_undo, &mnu_edbez, &mnu_edt};
     for (MenuItem& m : mnu_recentFile) {
         mnu_recent.items.push_back(&m);

@@ -25,6 +25,7 @@ class MainFrame : public WindowModel {
     MenuItem sp1{"sp1", "-"};
     MenuItem mnu_save{"mnu_save", "&Save control points"};
     MenuItem mnu_savbez{"mnu_savbez", "Save Bezier curves as data file"};
+    MenuItem mnu_savdxf{"mnu_savdxf", "Save curves as DXF..."};
     MenuItem sp2{"sp2", "-"};
     MenuItem cmd_cshape{"cmd_cshape", "Close data file"};
     // The control point files last opened or saved, most recent first (kRecentFiles places).

@@ -10,6 +10,7 @@
 #include "files/control_point_file.h"
 #include "files/curve_export.h"
 #include "files/data_file.h"
+#include "files/dxf_export.h"
 #include "platform/text_file.h"
 
 namespace talven {
@@ -46,12 +47,14 @@ Workbench::Workbench(Canvas& designerCanvas, Ui& ui)
     // "X - Y coordinate", "Stress Analysis" and the Help items do nothing.
 
     // ================= Tool dialogs =================
-    // Files: mnu_open, mnu_opshape, mnu_save, mnu_savbez, cmd_cshape; SSCommand14[0..3].
+    // Files: mnu_open, mnu_opshape, mnu_save, mnu_savbez, mnu_savdxf, cmd_cshape;
+    //   SSCommand14[0..3].
     wireCommand(frame.mnu_open, [&d] { openControlPoints(d); });
     wireCommand(frame.mnu_save, [&d] { saveControlPoints(d); });
     wireCommand(frame.mnu_opshape, [&d] { openDataFile(d); });
     wireCommand(frame.cmd_cshape, [&d] { closeDataFileCommand(d); });
     wireCommand(frame.mnu_savbez, [&d] { saveCurvesAsDataFile(d); });
+    wireCommand(frame.mnu_savdxf, [&d] { saveCurvesAsDxf(d); });
     wireButton(d.SSCommand14[0], [&d] { openControlPoints(d); });
     wireButton(d.SSCommand14[1], [&d] { openDataFile(d); });
     wireButton(d.SSCommand14[2], [&d] { saveControlPoints(d); });

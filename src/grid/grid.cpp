@@ -321,17 +321,23 @@ void drawGrid(Canvas& canvas, const Grid& grid) {
         canvas.line(grid.x(b, nx), grid.y(b, nx), grid.x(b + 1, nx), grid.y(b + 1, nx), kGridColor);
 }
 
+// A point line holds two coordinates of up to 14 characters each and the line end.
+constexpr size_t kPointLineBytes = 32;
+
 std::string gridDatText(const Grid& grid, ViewMapping& view) {
     TextWriter out;
+    out.reserve(size_t(grid.nx + 2) * size_t(grid.ny + 1) * kPointLineBytes);
     for (int b = 0; b <= grid.ny; ++b) {
         for (int a = 0; a <= grid.nx; ++a) writePoint(out, grid, view, b, a);
         out.endLine();
     }
-    return out.contents();
+    return out.release();
 }
 
 std::string gridGinText(const Grid& grid, ViewMapping& view) {
     TextWriter out;
+    out.reserve(size_t(grid.nx + 1) * size_t(grid.ny + 1) * kPointLineBytes +
+                size_t(grid.nx + grid.ny + 8) * 32);
     out.text("T T F F F").endLine();
     out.number(float(grid.nx)).zone().number(float(grid.ny)).zone().text(" 2").endLine();
     out.text("South-North boundary types").endLine();
@@ -342,7 +348,7 @@ std::string gridGinText(const Grid& grid, ViewMapping& view) {
     for (int a = 0; a <= grid.nx; ++a)
         for (int b = 0; b <= grid.ny; ++b) writePoint(out, grid, view, b, a);
     out.text("1.0").endLine();
-    return out.contents();
+    return out.release();
 }
 
 bool writeGridDat(const Grid& grid, ViewMapping& view, const std::string& dir, std::string* error) {

@@ -12,15 +12,15 @@
 
 namespace talven {
 
-constexpr int kMaxPoints = 13;   // points 0..12 a curve
-constexpr int kSegments = 100;   // every curve has 101 evaluated points
+constexpr int kMaxPoints = 13;  // points 0..12 a curve
+constexpr int kSegments = 100;  // every curve has 101 evaluated points
 constexpr int kCurveCount = 2;
 
 // Raised where an evaluation meets a division by zero or another arithmetic fault (for example
 // two equal consecutive points in the chord-length Lagrange form): the caller's error handling
 // decides what the user sees.
 class EvaluationError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -106,6 +106,14 @@ struct EvalOutcome {
 // is raised to 1e-3 and one above 100 lowered to 100.
 // Raises EvaluationError on an arithmetic fault; the document then keeps its previous points.
 EvalOutcome evaluateCurve(CurveSet& doc, int curve, const EvalInputs& in);
+
+// The order a B-spline of the points 0..n (n >= 0) is evaluated with: the order text's leading
+// number, halves to even; cut to n + 1 when higher (*clamped is then set), 1 when below 1 or
+// not a number.
+int bsplineOrder(const std::string& orderText, int n, bool* clamped = nullptr);
+// Its clamped uniform knots u[0..n+k]: k zeros, the inner knots 1..n-k+1, then k copies of
+// n-k+2 (the end of the parameter range).
+void bsplineKnots(int n, int k, float* u);
 
 // Kernel pieces, public for the services and for tests.
 float machineEpsilon();

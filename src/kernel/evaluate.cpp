@@ -39,11 +39,8 @@ void bezierCurve(const CurveSet& doc, int curve, const float* xs, const float* y
 // Clamped uniform B-spline of order k (1 <= k <= n + 1) over the parameter range [0, n-k+2].
 void bsplineCurve(const float* xs, const float* ys, int n, int k, int M, float* outX, float* outY) {
     const int range = n - k + 2;
-    // Knots: k zeros, the inner knots 1..n-k+1, then k copies of n-k+2.
     float u[2 * kMaxPoints + 2];
-    for (int j = 0; j <= n + k; ++j) {
-        u[j] = j < k ? 0.0f : (j <= n ? static_cast<float>(j - k + 1) : static_cast<float>(range));
-    }
+    bsplineKnots(n, k, u);
     // Cox-de Boor: B_j of order m is A + C from the order m-1 functions j and j+1. At a given
     // t only the functions j = s-m+1..s of the span s with u[s] <= t < u[s+1] can be non-zero;
     // all others are zeros, built from zeros, and add nothing to the sums, so only that
@@ -128,6 +125,20 @@ float tensionFromText(const std::string& text) {
 
 }  // namespace
 
+int bsplineOrder(const std::string& orderText, int n, bool* clamped) {
+    const double ordered = orderFromText(orderText);
+    if (clamped) *clamped = ordered > n + 1;
+    if (ordered > n + 1) return n + 1;
+    if (!(ordered >= 1)) return 1;
+    return static_cast<int>(ordered);
+}
+
+void bsplineKnots(int n, int k, float* u) {
+    const int range = n - k + 2;
+    for (int j = 0; j <= n + k; ++j)
+        u[j] = j < k ? 0.0f : (j <= n ? static_cast<float>(j - k + 1) : static_cast<float>(range));
+}
+
 EvalOutcome evaluateCurve(CurveSet& doc, int curve, const EvalInputs& in) {
     if (curve < 1 || curve > kCurveCount) throw EvaluationError("Subscript out of range");
     EvalOutcome outcome;
@@ -164,16 +175,9 @@ EvalOutcome evaluateCurve(CurveSet& doc, int curve, const EvalInputs& in) {
             if (n >= 0) {
                 // The order box: leading number, halves to even; too high is cut to n + 1 and
                 // written back, below 1 (empty or not a number too) is read as 1.
-                const double ordered = orderFromText(in.orderText);
-                int k;
-                if (ordered > n + 1) {
-                    k = n + 1;
-                    outcome.orderText = formatPattern(k, "###");
-                } else if (!(ordered >= 1)) {
-                    k = 1;
-                } else {
-                    k = static_cast<int>(ordered);
-                }
+                bool clamped = false;
+                const int k = bsplineOrder(in.orderText, n, &clamped);
+                if (clamped) outcome.orderText = formatPattern(k, "###");
                 bsplineCurve(xs, ys, n, k, M, outX, outY);
             }
             written = true;

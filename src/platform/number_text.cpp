@@ -1,9 +1,13 @@
 #include "platform/number_text.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <cctype>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -11,64 +15,277 @@ namespace talven {
 
 namespace {
 
-// Decimal digits of |value| rounded to `digits` significant digits, trailing zeros removed, and
-// the decimal exponent of the first digit.
-void significantDigits(double value, int digits, std::string* out, int* exponent) {
+// The decimal digits of |value| rounded to a number of significant digits, half to even on the
+// exact binary value (as printf's "%.*e" rounds), trailing zeros removed: value is
+// 0.d[0]d[1]...d[count-1] x 10^(exponent + 1), d[0] not zero.
+struct Digits {
+    char d[24];
+    int count = 0;
+    int exponent = 0;
+};
+
+// base^0 .. base^(N-1), exact in 64 bits for the sizes used (10^19, 5^27).
+template <size_t N>
+constexpr std::array<uint64_t, N> powersOf(uint64_t base) {
+    std::array<uint64_t, N> r{};
+    uint64_t v = 1;
+    for (size_t i = 0; i < N; ++i, v *= base) r[i] = v;
+    return r;
+}
+constexpr auto kPow10 = powersOf<20>(10);
+constexpr auto kPow5 = powersOf<28>(5);
+
+// Writes the `count` lowest decimal digits of n, two at a time.
+void writeDigits(uint32_t n, char* out, int count) {
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    int i = count;
+    while (i >= 2) {
+        const uint32_t pair = n % 100;
+        n /= 100;
+        i -= 2;
+        out[i] = kPairs[2 * pair];
+        out[i + 1] = kPairs[2 * pair + 1];
+    }
+    if (i == 1) out[0] = static_cast<char>('0' + n % 10);
+}
+
+// Writes the `count` lowest decimal digits of n (count <= 20).
+void writeFixed(uint64_t n, char* out, int count) {
+    while (count > 8) {
+        const uint64_t upper = n / 100000000;
+        writeDigits(static_cast<uint32_t>(n - upper * 100000000), out + count - 8, 8);
+        n = upper;
+        count -= 8;
+    }
+    writeDigits(static_cast<uint32_t>(n), out, count);
+}
+
+// 10^k for k = -30 .. 21 as doubles (those below 1 rounded): the guess they give for the
+// decimal exponent is checked on the exact product.
+constexpr double kPow10DoubleTable[52] = {
+    1e-30, 1e-29, 1e-28, 1e-27, 1e-26, 1e-25, 1e-24, 1e-23, 1e-22, 1e-21, 1e-20, 1e-19, 1e-18,
+    1e-17, 1e-16, 1e-15, 1e-14, 1e-13, 1e-12, 1e-11, 1e-10, 1e-9,  1e-8,  1e-7,  1e-6,  1e-5,
+    1e-4,  1e-3,  1e-2,  1e-1,  1e0,   1e1,   1e2,   1e3,   1e4,   1e5,   1e6,   1e7,   1e8,
+    1e9,   1e10,  1e11,  1e12,  1e13,  1e14,  1e15,  1e16,  1e17,  1e18,  1e19,  1e20,  1e21};
+constexpr const double* kPow10Double = kPow10DoubleTable + 30;
+
+void stripTrailingZeros(Digits& r) {
+    while (r.count > 1 && r.d[r.count - 1] == '0') --r.count;
+}
+
+// Any finite magnitude: std::to_chars with a precision rounds exactly as printf does.
+void digitsByToChars(double a, int precision, Digits& r) {
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*e", digits - 1, std::fabs(value));
-    // buf: d.ddddde[+-]xx
-    std::string mant;
+    const auto res =
+        std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific, precision - 1);
     const char* p = buf;
-    for (; *p && *p != 'e'; ++p)
-        if (std::isdigit(static_cast<unsigned char>(*p))) mant += *p;
-    *exponent = std::atoi(p + 1);
-    while (mant.size() > 1 && mant.back() == '0') mant.pop_back();
-    *out = mant;
+    r.count = 0;
+    for (; p < res.ptr && *p != 'e'; ++p)
+        if (*p != '.') r.d[r.count++] = *p;
+    // p at 'e': sign and at least two exponent digits follow.
+    const bool negExp = p[1] == '-';
+    int e = 0;
+    for (const char* q = p + 2; q < res.ptr; ++q) e = e * 10 + (*q - '0');
+    r.exponent = negExp ? -e : e;
+    stripTrailingZeros(r);
+}
+
+// The first `precision` digits of |value| as a whole number n of exactly that many digits, and
+// the decimal exponent of the first. |value| = m x 2^q with a 53-bit m. Scaled by 10^p (0 <= p <=
+// 27) it is m x 5^p x 2^(q + p), an exact product of at most 116 bits shifted right: its integer
+// part holds the first `precision` digits and the bits shifted out decide the rounding exactly.
+// Covers the magnitudes the program's files and labels hold (10^-12 up to 10^15 for 15 digits,
+// 10^-20 up to 10^7 for 7); returns false for the rest.
+bool scaledDigits(double a, int precision, uint64_t& n, int& exponent) {
+    const uint64_t bits = std::bit_cast<uint64_t>(a);
+    const int biased = static_cast<int>(bits >> 52);
+    if (biased == 0 || biased >= 0x7ff) return false;  // zero, subnormal, infinite
+    const uint64_t m = (bits & ((uint64_t{1} << 52) - 1)) | (uint64_t{1} << 52);
+    const int q = biased - 1075;
+    const int b = biased - 1023;  // 2^b <= a < 2^(b+1)
+    // floor(b log10 2): the decimal exponent of a or one less.
+    int e = (b * 78913) >> 18;
+    if (e >= -31 && e < 21 && a >= kPow10Double[e + 1]) ++e;
+    const uint64_t low = kPow10[precision - 1], high = kPow10[precision];
+    using u128 = unsigned __int128;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const int p = precision - 1 - e;
+        const int s = -(q + p);
+        if (p < 0 || p > 27 || s < 1 || s > 126) return false;
+        const u128 x = static_cast<u128>(m) * kPow5[p];
+        const u128 n128 = x >> s;
+        if (n128 >= high) {
+            ++e;
+            continue;
+        }
+        n = static_cast<uint64_t>(n128);
+        if (n < low) {
+            --e;
+            continue;
+        }
+        const u128 rest = x & ((static_cast<u128>(1) << s) - 1);
+        const u128 half = static_cast<u128>(1) << (s - 1);
+        if (rest > half || (rest == half && (n & 1))) ++n;
+        if (n == high) {
+            n = low;
+            ++e;
+        }
+        exponent = e;
+        return true;
+    }
+    return false;
+}
+
+bool digitsByProduct(double a, int precision, Digits& r) {
+    uint64_t n = 0;
+    if (!scaledDigits(a, precision, n, r.exponent)) return false;
+    writeFixed(n, r.d, precision);  // exactly `precision` digits
+    r.count = precision;
+    stripTrailingZeros(r);
+    return true;
+}
+
+// n / 10^j for n below 2^53 and j = 0..14, without a division instruction or a jump on j: the
+// double quotient has a relative error of a few 1e-16, so for a quotient below 10^15 it is off
+// by at most one, which the exact check repairs.
+uint64_t dividePow10(uint64_t n, int j) {
+    static constexpr double kInverse[15] = {1,    1e-1, 1e-2,  1e-3,  1e-4,  1e-5,  1e-6, 1e-7,
+                                            1e-8, 1e-9, 1e-10, 1e-11, 1e-12, 1e-13, 1e-14};
+    const uint64_t p = kPow10[j];
+    uint64_t q = static_cast<uint64_t>(static_cast<double>(n) * kInverse[j]);
+    if (q * p > n) {
+        --q;
+    } else if (n - q * p >= p) {
+        ++q;
+    }
+    return q;
+}
+
+// The seven digits of a single (|value| = m x 2^q, 24-bit m) as scaledDigits finds them, in
+// 64 bits: m x 5^p stays below 2^64 for p <= 17, that is for 10^-11 <= |value| < 10^7.
+bool singleDigits(float a, Digits& r) {
+    const uint32_t bits = std::bit_cast<uint32_t>(a);
+    const int biased = static_cast<int>(bits >> 23);
+    if (biased == 0 || biased >= 0xff) return false;  // zero, subnormal, infinite
+    const uint64_t m = (bits & 0x7fffffu) | 0x800000u;
+    const int q = biased - 150;
+    const int b = biased - 127;
+    int e = (b * 78913) >> 18;
+    if (e >= -31 && e < 21 && a >= kPow10Double[e + 1]) ++e;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const int p = 6 - e;
+        const int s = -(q + p);
+        if (p < 0 || p > 17 || s < 1 || s > 63) return false;
+        const uint64_t x = m * kPow5[p];
+        uint64_t n = x >> s;
+        if (n >= 10000000) {
+            ++e;
+            continue;
+        }
+        if (n < 1000000) {
+            --e;
+            continue;
+        }
+        const uint64_t rest = x & ((uint64_t{1} << s) - 1);
+        const uint64_t half = uint64_t{1} << (s - 1);
+        if (rest > half || (rest == half && (n & 1))) ++n;
+        if (n == 10000000) {
+            n = 1000000;
+            ++e;
+        }
+        writeDigits(static_cast<uint32_t>(n), r.d, 7);
+        r.count = 7;
+        r.exponent = e;
+        stripTrailingZeros(r);
+        return true;
+    }
+    return false;
+}
+
+// Callers pass finite values other than zero; seven digits are asked for singles only.
+void significantDigits(double value, int precision, Digits& r) {
+    const double a = std::fabs(value);
+    if (precision == 7 && singleDigits(static_cast<float>(a), r)) return;
+    if (!digitsByProduct(a, precision, r)) digitsByToChars(a, precision, r);
+}
+
+// Appends to a fixed buffer that the caller has sized for the longest text.
+struct Out {
+    char* p;
+    void put(char c) { *p++ = c; }
+    // A few characters each: plain loops beat calls to memcpy and memset.
+    void put(const char* s, int n) {
+        for (int i = 0; i < n; ++i) *p++ = s[i];
+    }
+    void fill(char c, int n) {
+        for (int i = 0; i < n; ++i) *p++ = c;
+    }
+};
+
+// The short texts fit the string's own buffer (15 characters): filling and copying it whole,
+// with a size known to the compiler, is cheaper than a call to memcpy or memset.
+constexpr size_t kShort = 15;
+
+// The n characters at buf (which holds at least kShort readable characters) as a string.
+std::string shortString(const char* buf, std::ptrdiff_t n) {
+    if (n > static_cast<std::ptrdiff_t>(kShort)) return std::string(buf, static_cast<size_t>(n));
+    std::string s(kShort, '\0');
+    std::memcpy(s.data(), buf, kShort);
+    s.resize(static_cast<size_t>(n));
+    return s;
+}
+
+// A string of n '0' characters.
+std::string zeroString(size_t n) {
+    std::string s(std::max(n, kShort), '0');
+    s.resize(n);
+    return s;
 }
 
 std::string plainTextDigits(double value, int maxDigits) {
     if (value == 0 || std::isnan(value)) return " 0";
-    std::string sign = value < 0 ? "-" : " ";
-    if (std::isinf(value)) return sign + "Inf";
-    std::string digits;
-    int e = 0;
-    significantDigits(value, maxDigits, &digits, &e);
-    const int s = static_cast<int>(digits.size());
+    const char sign = value < 0 ? '-' : ' ';
+    if (std::isinf(value)) return std::string(1, sign) + "Inf";
+    Digits dg;
+    significantDigits(value, maxDigits, dg);
+    const int s = dg.count, e = dg.exponent;
     // Digit places the fixed form would need.
     const int places = e >= 0 ? std::max(e + 1, s) : (-e - 1) + s;
-    std::string body;
+    char buf[48];  // sign, 15 digit places and the point; or sign, 15 digits, point, E+308
+    Out o{buf};
+    o.put(sign);
     if (places <= maxDigits) {
         if (e >= 0) {
             if (s <= e + 1) {
-                body = digits + std::string(e + 1 - s, '0');
+                o.put(dg.d, s);
+                o.fill('0', e + 1 - s);
             } else {
-                body = digits.substr(0, e + 1) + "." + digits.substr(e + 1);
+                o.put(dg.d, e + 1);
+                o.put('.');
+                o.put(dg.d + e + 1, s - e - 1);
             }
         } else {
-            body = "." + std::string(-e - 1, '0') + digits;
+            o.put('.');
+            o.fill('0', -e - 1);
+            o.put(dg.d, s);
         }
     } else {
-        body = digits.substr(0, 1);
-        if (s > 1) body += "." + digits.substr(1);
-        char ex[16];
-        std::snprintf(ex, sizeof ex, "E%c%02d", e < 0 ? '-' : '+', std::abs(e));
-        body += ex;
-    }
-    return sign + body;
-}
-
-// Adds one unit in the last place to a string of decimal digits; returns true on carry out.
-bool incrementDigits(std::string& d) {
-    for (int i = static_cast<int>(d.size()) - 1; i >= 0; --i) {
-        if (d[i] == '9') {
-            d[i] = '0';
-        } else {
-            ++d[i];
-            return false;
+        o.put(dg.d[0]);
+        if (s > 1) {
+            o.put('.');
+            o.put(dg.d + 1, s - 1);
         }
+        o.put('E');
+        o.put(e < 0 ? '-' : '+');
+        const int ae = std::abs(e);
+        if (ae >= 100) o.put(static_cast<char>('0' + ae / 100));
+        o.put(static_cast<char>('0' + ae / 10 % 10));
+        o.put(static_cast<char>('0' + ae % 10));
     }
-    d.insert(d.begin(), '1');
-    return true;
+    return shortString(buf, o.p - buf);
 }
 
 }  // namespace
@@ -81,92 +298,211 @@ std::string plainTextDouble(double value) {
     return plainTextDigits(value, 15);
 }
 
-std::string formatPattern(double value, std::string_view pattern) {
-    if (!std::isfinite(value)) value = 0;
-    const bool percent = pattern.find('%') != std::string_view::npos;
-    if (percent) value *= 100;
+namespace {
 
-    // Split the pattern into literal prefix, digit section and literal suffix.
-    size_t first = pattern.find_first_of("0#.");
-    size_t last = pattern.find_last_of("0#.");
-    std::string prefix, suffix;
+// What formatPattern reads from a pattern: the literal prefix and suffix around the digit
+// section (from the first to the last "0", "#" or "."), whether it has a point and a percent
+// sign, the integer digits always shown and the most and fewest decimals. Characters inside the
+// digit section other than "0", "#" and "." are not shown.
+struct PatternShape {
+    size_t prefixEnd = 0, suffixBegin = 0;
+    bool percent = false, hasDot = false;
+    int intMin = 0, fracMax = 0, fracMin = 0;
+};
+
+PatternShape parsePattern(std::string_view pattern) {
+    PatternShape r;
+    r.percent = pattern.find('%') != std::string_view::npos;
+    const size_t first = pattern.find_first_of("0#.");
+    const size_t last = pattern.find_last_of("0#.");
     std::string_view section;
     if (first == std::string_view::npos) {
-        prefix = std::string(pattern);
+        r.prefixEnd = r.suffixBegin = pattern.size();
     } else {
-        prefix = std::string(pattern.substr(0, first));
+        r.prefixEnd = first;
+        r.suffixBegin = last + 1;
         section = pattern.substr(first, last - first + 1);
-        suffix = std::string(pattern.substr(last + 1));
     }
-    size_t dot = section.find('.');
-    std::string_view intPat = section.substr(0, dot);
-    std::string_view fracPat =
-        dot == std::string_view::npos ? std::string_view() : section.substr(dot + 1);
-    int intMin = 0;
-    {
-        size_t z = intPat.find('0');
-        if (z != std::string_view::npos) {
-            for (size_t i = z; i < intPat.size(); ++i)
-                if (intPat[i] == '0' || intPat[i] == '#') ++intMin;
+    const size_t dot = section.find('.');
+    r.hasDot = dot != std::string_view::npos;
+    const std::string_view intPat = section.substr(0, dot);
+    const std::string_view fracPat = r.hasDot ? section.substr(dot + 1) : std::string_view();
+    const size_t z = intPat.find('0');
+    if (z != std::string_view::npos) {
+        for (size_t i = z; i < intPat.size(); ++i)
+            if (intPat[i] == '0' || intPat[i] == '#') ++r.intMin;
+    }
+    for (char c : fracPat) {
+        if (c == '0' || c == '#') {
+            ++r.fracMax;
+            if (c == '0') r.fracMin = r.fracMax;
         }
     }
-    int fracMax = 0, fracMin = 0;
-    for (size_t i = 0; i < fracPat.size(); ++i) {
-        if (fracPat[i] == '0' || fracPat[i] == '#') {
-            ++fracMax;
-            if (fracPat[i] == '0') fracMin = fracMax;
-        }
-    }
+    return r;
+}
 
-    // Round half away from zero at fracMax decimals, working on the value's decimal digits
-    // (15 significant digits, as the value is known to that precision).
+// A file writer formats thousands of numbers with one pattern or two in turn (x and y of the
+// grid files): the last four short patterns read are kept per thread.
+const PatternShape& patternShape(std::string_view pattern, PatternShape& scratch) {
+    struct Cached {
+        char text[32];
+        size_t size = 0;
+        bool valid = false;
+        PatternShape shape;
+    };
+    thread_local Cached cached[4];
+    thread_local unsigned next = 0;
+    for (const Cached& c : cached)
+        if (c.valid && c.size == pattern.size() &&
+            std::memcmp(c.text, pattern.data(), pattern.size()) == 0)
+            return c.shape;
+    if (pattern.size() > sizeof cached[0].text) {
+        scratch = parsePattern(pattern);
+        return scratch;
+    }
+    Cached& c = cached[next++ % 4];
+    c.shape = parsePattern(pattern);
+    std::memcpy(c.text, pattern.data(), pattern.size());
+    c.size = pattern.size();
+    c.valid = true;
+    return c.shape;
+}
+
+}  // namespace
+
+std::string formatPattern(double value, std::string_view pattern) {
+    PatternShape scratch;
+    const PatternShape& shape = patternShape(pattern, scratch);
+    if (shape.percent) value *= 100;
+    // Nothing infinite is shown, also when the percent scaling overflows.
+    if (!std::isfinite(value)) value = 0;
+    const std::string_view prefix = pattern.substr(0, shape.prefixEnd);
+    const std::string_view suffix = pattern.substr(shape.suffixBegin);
+    const int intMin = shape.intMin, fracMax = shape.fracMax, fracMin = shape.fracMin;
     const bool negative = value < 0;
-    std::string intDigits = "0", fracDigits(fracMax, '0');
-    if (value != 0) {
-        std::string digits;
-        int e = 0;
-        significantDigits(value, 15, &digits, &e);
-        // Place digits: value = 0.digits * 10^(e+1).
-        std::string all;  // integer digits followed by fracMax fraction digits
-        int intCount = e + 1;
-        std::string ip, fp;
-        if (intCount > 0) {
-            ip = digits.substr(0, std::min<size_t>(digits.size(), intCount));
-            if (static_cast<int>(ip.size()) < intCount)
-                ip += std::string(intCount - ip.size(), '0');
-            fp = static_cast<int>(digits.size()) > intCount ? digits.substr(intCount) : "";
+
+    // Usual case, in whole numbers: the value's 15 digits n x 10^(e - 14), rounded half away
+    // from zero at fracMax decimals, k = value x 10^fracMax below 10^19.
+    uint64_t n = 0;
+    int e = 0;
+    if (fracMax <= 18 && (value == 0 || scaledDigits(std::fabs(value), 15, n, e)) &&
+        e - 14 + fracMax <= 4) {
+        const int d = e - 14 + fracMax;  // k = n x 10^d
+        uint64_t k = 0;
+        if (value == 0 || d < -15) {
+            k = 0;  // the first digit lies beyond the one that decides the rounding
+        } else if (d >= 0) {
+            k = n * kPow10[d];
         } else {
-            ip = "0";
-            fp = std::string(-intCount, '0') + digits;
+            const uint64_t upToRound = dividePow10(n, -d - 1);  // ends in the deciding digit
+            k = upToRound / 10;
+            if (upToRound - k * 10 >= 5) ++k;
         }
-        char roundDigit = static_cast<int>(fp.size()) > fracMax ? fp[fracMax] : '0';
-        fp = fp.substr(0, std::min<size_t>(fp.size(), fracMax));
-        fp += std::string(fracMax - fp.size(), '0');
-        all = ip + fp;
-        if (roundDigit >= '5') incrementDigits(all);
-        intDigits = all.substr(0, all.size() - fracMax);
-        fracDigits = all.substr(all.size() - fracMax);
-        size_t nz = intDigits.find_first_not_of('0');
-        intDigits = nz == std::string::npos ? "0" : intDigits.substr(nz);
+        // k's digits, at least fracMax + 1 of them: the integer digits, then fracMax decimals.
+        int width = fracMax + 1;
+        while (width < 20 && k >= kPow10[width]) ++width;
+        char all[20];
+        writeFixed(k, all, width);
+        const char* intText = all;
+        int intLen = width - fracMax;
+        if (*intText == '0') {  // below 1: no integer digit
+            ++intText;
+            --intLen;
+        }
+        const char* fracText = all + width - fracMax;
+        int fracLen = fracMax;
+        while (fracLen > fracMin && fracText[fracLen - 1] == '0') --fracLen;
+        const bool sign = negative && k != 0;
+        const int zeros = std::max(intMin - intLen, 0);
+        const size_t size = (sign ? 1 : 0) + prefix.size() + static_cast<size_t>(zeros + intLen) +
+                            (shape.hasDot ? 1 : 0) + static_cast<size_t>(fracLen) + suffix.size();
+        std::string out = zeroString(size);
+        char* o = out.data();
+        if (sign) *o++ = '-';
+        for (char c : prefix) *o++ = c;
+        o += zeros;  // already '0'
+        for (int i = 0; i < intLen; ++i) *o++ = intText[i];
+        if (shape.hasDot) *o++ = '.';
+        for (int i = 0; i < fracLen; ++i) *o++ = fracText[i];
+        for (char c : suffix) *o++ = c;
+        return out;
     }
-    bool isZero = intDigits == "0" && fracDigits.find_first_not_of('0') == std::string::npos;
 
-    std::string intText = intDigits == "0" ? "" : intDigits;
-    if (static_cast<int>(intText.size()) < intMin)
-        intText = std::string(intMin - intText.size(), '0') + intText;
-    std::string fracText = fracDigits;
-    while (static_cast<int>(fracText.size()) > fracMin && fracText.back() == '0')
-        fracText.pop_back();
+    // Any other value or pattern, on the digits as text: the value's 15 significant digits, rounded
+    // half away from zero at fracMax decimals: the digit after the last one kept decides. Kept are
+    // the integer digits (a single 0 below 1) and fracMax decimals.
+    Digits dg;
+    int intCount = 1;
+    if (value != 0) {
+        significantDigits(value, 15, dg);
+        intCount = std::max(dg.exponent + 1, 1);
+    }
+    const size_t keptSize = static_cast<size_t>(intCount) + 1 + static_cast<size_t>(fracMax);
+    char small[160];
+    std::string large;
+    char* kept = small;
+    if (keptSize > sizeof small) {
+        large.resize(keptSize);
+        kept = large.data();
+    }
+    // kept[0] is room for a carry out of the first digit.
+    char* digits = kept + 1;
+    const int keptCount = intCount + fracMax;
+    if (value == 0) {
+        std::memset(digits, '0', static_cast<size_t>(keptCount));
+    } else {
+        // Digit i of dg has the place value 10^(exponent - i), kept digit k 10^(intCount - 1 - k):
+        // kept digit k is dg digit k + shift.
+        const int shift = dg.exponent - (intCount - 1);
+        for (int k = 0; k < keptCount; ++k) {
+            const int i = k + shift;
+            digits[k] = i >= 0 && i < dg.count ? dg.d[i] : '0';
+        }
+        const int ri = keptCount + shift;
+        const char roundDigit = ri >= 0 && ri < dg.count ? dg.d[ri] : '0';
+        if (roundDigit >= '5') {
+            int k = keptCount - 1;
+            for (; k >= 0 && digits[k] == '9'; --k) digits[k] = '0';
+            if (k >= 0) {
+                ++digits[k];
+            } else {
+                kept[0] = '1';
+                digits = kept;
+                ++intCount;
+            }
+        }
+    }
+    // Integer digits without leading zeros; none at all for zero.
+    const char* intBegin = digits;
+    const char* intEnd = digits + intCount;
+    while (intBegin < intEnd && *intBegin == '0') ++intBegin;
+    const char* fracBegin = intEnd;
+    const char* fracEnd = intEnd + fracMax;
+    bool isZero = intBegin == intEnd;
+    for (const char* c = fracBegin; isZero && c < fracEnd; ++c)
+        if (*c != '0') isZero = false;
+    while (fracEnd - fracBegin > fracMin && fracEnd[-1] == '0') --fracEnd;
+    const int intLen = static_cast<int>(intEnd - intBegin);
 
-    std::string out;
-    if (negative && !isZero) out += '-';
-    out += prefix;
-    out += intText;
+    const bool sign = negative && !isZero;
+    const int zeros = std::max(intMin - intLen, 0);
+    const size_t size = (sign ? 1 : 0) + prefix.size() + static_cast<size_t>(zeros + intLen) +
+                        (shape.hasDot ? 1 : 0) + static_cast<size_t>(fracEnd - fracBegin) +
+                        suffix.size();
+    std::string out(size, '0');
+    char* o = out.data();
+    auto copy = [&o](const char* b, const char* e) {
+        while (b < e) *o++ = *b++;
+    };
+    if (sign) *o++ = '-';
+    copy(prefix.data(), prefix.data() + prefix.size());
+    o += zeros;  // already '0'
+    copy(intBegin, intEnd);
     // The point is part of the pattern: it shows even when no fraction digit follows it
     // ("###.##" formats 3 as "3.").
-    if (dot != std::string_view::npos) out += '.';
-    out += fracText;
-    out += suffix;
+    if (shape.hasDot) *o++ = '.';
+    copy(fracBegin, fracEnd);
+    copy(suffix.data(), suffix.data() + suffix.size());
     return out;
 }
 

@@ -23,10 +23,8 @@ constexpr int kZoneWidth = 14;
 }
 
 TextWriter& TextWriter::text(std::string_view s) {
-    for (char c : s) {
-        out_ += c;
-        ++column_;
-    }
+    out_.append(s);
+    column_ += static_cast<int>(s.size());
     return *this;
 }
 

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace talven {
 
@@ -24,6 +25,13 @@ class TextWriter {
     // The current column, counted from 1.
     int column() const { return column_; }
     const std::string& contents() const { return out_; }
+    // The text written, moved out; the writer starts over empty.
+    std::string release() {
+        column_ = 1;
+        return std::exchange(out_, std::string());
+    }
+    // Room for bytes more characters, so that a long file grows without copying.
+    void reserve(size_t bytes) { out_.reserve(out_.size() + bytes); }
 
   private:
     std::string out_;

@@ -85,12 +85,35 @@ TEST_F(NacaCli, SeligListForAnalysisTools) {
     EXPECT_EQ(l[211], " 1.000000  0.000000");
 }
 
+TEST_F(NacaCli, CodeIsReadWithoutTheBlanksAroundItAsTheDialogReadsIt) {
+    const CliRun plain = naca({"4412", "--out", "plain.dat"});
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    // 0.12 and 0.4 of the chord 100.
+    EXPECT_EQ(plain.out.substr(0, 28), "thickness 12.0\nhighest 40.0\n");
+
+    const CliRun padded = naca({" 4412 "});
+    ASSERT_EQ(padded.status, 0) << padded.err;
+    EXPECT_EQ(padded.out, plain.out);
+    // The dialog's "Save" names the file after the code as typed.
+    EXPECT_EQ(files().size(), 2u);
+    EXPECT_EQ(slurp(" 4412 .dat"), slurp("plain.dat"));
+
+    const CliRun selig = naca({"  23012", "--selig", "--out", "s.dat"});
+    ASSERT_EQ(selig.status, 0) << selig.err;
+    EXPECT_EQ(slurp("s.dat").substr(0, 11), "NACA 23012\n");
+}
+
 TEST_F(NacaCli, BadArgumentsAreRefusedWithoutAFile) {
     const std::vector<std::vector<std::string>> cases = {
         {},
         {"0x15"},
         {"015"},
         {"001500"},
+        {" 015 "},
+        {" 001500"},
+        {"44 12"},
+        {"   "},
+        {"\t4412"},
         {"../0015"},
         {"0015", "2412"},
         {"0015", "--chord"},

@@ -66,6 +66,7 @@ TEST_F(DesignerTest, MenuTreeCaptionsAndStates) {
         {&f.sp1, "-", true, false},
         {&f.mnu_save, "&Save control points", false, false},
         {&f.mnu_savbez, "Save Bezier curves as data file", false, false},
+        {&f.mnu_savdxf, "Save curves as DXF...", true, false},
         {&f.sp2, "-", true, false},
         {&f.cmd_cshape, "Close data file", true, false},
         {&f.mnu_recent, "Recent files", false, false},  // nothing opened yet

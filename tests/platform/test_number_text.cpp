@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "platform/number_text.h"
 #include "platform/palette.h"
@@ -35,6 +36,15 @@ TEST(PlainText, SinglesAsLabelsAndFilesShowThem) {
         {3.125e-8f, " 3.125E-08"},
         {0.1f, " .1"},
         {123.4567f, " 123.4567"},
+        // Exact ties at the eighth digit round to an even seventh digit.
+        {12345675.0f, " 1.234568E+07"},
+        {12345665.0f, " 1.234566E+07"},
+        {-5000000.5f, "-5000000"},
+        {0.01f, " .01"},  // stored as 0.0099999997764..., rounds up into the next decade
+        {9.999999f, " 9.999999"},
+        {3.4028235e38f, " 3.402823E+38"},
+        {1e-45f, " 1.401298E-45"},  // the smallest subnormal, 2^-149
+        {-0.0f, " 0"},
     };
     for (const auto& c : cases) EXPECT_EQ(plainText(c.value), c.text) << c.value;
 }
@@ -50,7 +60,7 @@ TEST(FormatPattern, DigitPlaceholdersRoundHalfAwayFromZero) {
     struct Case {
         double value;
         const char* pattern;
-        const char* text;
+        std::string text;
     } cases[] = {
         {12.3456, "###0.0##", "12.346"},
         {12.0, "###0.0##", "12.0"},
@@ -79,6 +89,14 @@ TEST(FormatPattern, DigitPlaceholdersRoundHalfAwayFromZero) {
         {1016.8874, "###0.0##", "1016.887"},
         {15.0, "###0.0", "15.0"},
         {99.96, "###0.0", "100.0"},  // carry into a new integer digit
+        // 2.675 is stored as 2.67499999999999982..., which has the 15 digits 2.67500000000000:
+        // the pattern rounds those digits, so the half goes up.
+        {2.675, "0.00", "2.68"},
+        {0.00005, "0.0000", "0.0001"},
+        {0.0000499999, "0.0000", "0.0000"},
+        {999999.95, "###0.0", "1000000.0"},
+        {1.5e300, "0", "15" + std::string(299, '0')},
+        {1e308, "0%", "0%"},  // 100 times the value is beyond the double range
     };
     for (const auto& c : cases)
         EXPECT_EQ(formatPattern(c.value, c.pattern), c.text) << c.value << " " << c.pattern;
