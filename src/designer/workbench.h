@@ -58,12 +58,12 @@ class Workbench {
     // ================= Tool dialogs =================
     // The files, NACA, grid and flow tools add their dialog members here and wire them in the
     // marked section of the constructor (wireCommand / wireButton).
-    NacaDialog naca{designer};        // Form6, registers its painter with the designer
-    GridDialog gridDialog{designer};  // Form4 "Grid generation", toolbox SSCommand9
+    NacaDialog naca{designer};                  // Form6, registers its painter with the designer
+    GridDialog gridDialog{designer};            // Form4 "Grid generation", toolbox SSCommand9
     CalculationDialog calculation{designer};    // Form2 "Calculation", toolbox SSCommand1(3)
     CurveFitDialog curveFit{designer};          // Form3 "Curve Fit", toolbox SSCommand1(2)
     OptimizationDialog optimization{designer};  // Form5, mnu_dem1 and toolbox SSCommand8
-    // ================================================
+                                                // ================================================
 
   private:
     Ui& ui_;

@@ -293,3 +293,38 @@ TEST_F(FitDialog, LeastSquaresIsNoWorseThanTheErrorFit) {
 
 }  // namespace
 }  // namespace talven::test
+
+namespace talven::test {
+namespace {
+
+// A fit that restarts with fewer points than the curve had hides the rows of the points it
+// removed, and the whole run is one undo step that gives back the curve it replaced.
+TEST_F(FitDialog, RestartHidesRemovedRowsAndUndoesAsOneStep) {
+    setCurve(1, {-9, -6, -3, 0, 3, 6, 9, 10}, {1, 2, 3, 4, 4, 3, 2, 1});
+    d.selectCurve(1);
+    archData(30);
+    CurveSet& doc = d.doc();
+    const CurveSet before = doc;
+    for (int i = 0; i < 8; ++i) ASSERT_TRUE(d.xct[Designer::rowOf(1, i)].visible());
+
+    dlg.Text3.setText("4");
+    dlg.Text2.setText("1000");  // within the allowance: no result message
+    ok();
+    ASSERT_EQ(doc.ctrlCount[1], 4);
+    for (int i = 0; i < 13; ++i)
+        EXPECT_EQ(d.xct[Designer::rowOf(1, i)].visible(), i < 4) << "row " << i;
+    EXPECT_EQ(d.Label7[0].caption(), " 4");
+    EXPECT_EQ(wb.frame.mnu_undo.caption, "&Undo Fit curve");
+
+    wb.frame.mnu_undo.click();
+    ASSERT_EQ(doc.ctrlCount[1], 8);
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(doc.ctrlX[i][1], before.ctrlX[i][1]);
+        EXPECT_EQ(doc.ctrlY[i][1], before.ctrlY[i][1]);
+        EXPECT_TRUE(d.xct[Designer::rowOf(1, i)].visible());
+    }
+    EXPECT_FALSE(wb.frame.mnu_undo.enabled());
+}
+
+}  // namespace
+}  // namespace talven::test

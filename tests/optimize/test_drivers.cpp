@@ -302,3 +302,29 @@ TEST_F(SerialParallelTest, SameShapesAndLogsOnOneThreadAndOnTwo) {
 
 }  // namespace
 }  // namespace talven::opttest
+
+namespace talven::opttest {
+namespace {
+
+// A whole optimisation run is one undo step: undo gives back the shape it started from.
+TEST_F(DriverTest, ARunIsOneUndoStep) {
+    setCurve(1, {{0, 5}, {10, 8}, {20, 5}});
+    const CurveSet before = wb.designer.doc();
+    configure(0, "2");
+    ok();
+    ASSERT_NE(worldY(1, 1), 8);
+    ui.shown.clear();
+    EXPECT_EQ(wb.frame.mnu_undo.caption, "&Undo Optimize curve");
+    wb.frame.mnu_undo.click();
+    const CurveSet& doc = wb.designer.doc();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(doc.ctrlX[i][1], before.ctrlX[i][1]);
+        EXPECT_EQ(doc.ctrlY[i][1], before.ctrlY[i][1]);
+    }
+    EXPECT_FALSE(wb.frame.mnu_undo.enabled());
+    wb.frame.mnu_redo.click();
+    EXPECT_NEAR(worldY(1, 1), 2.75, 1e-5);
+}
+
+}  // namespace
+}  // namespace talven::opttest
