@@ -6,6 +6,7 @@
 
 #include "flow/objective.h"
 #include "kernel/curve_document.h"
+#include "platform/number_text.h"
 
 namespace talven {
 
@@ -133,6 +134,13 @@ void reportRunError(DesignerHost& host, const std::string& name, const std::stri
 void refuseTooFewPoints(DesignerHost& host, int needed) {
     host.setProgress(false, 0);
     host.setStatus("Optimization needs at least " + std::to_string(needed) + " control points");
+}
+
+void showClosingMessage(DesignerHost& host, float value, const DriverHooks& hooks) {
+    const int answer = host.ui().messageBox(
+        " Average error = " + formatPattern(value, "####0.0######") + " ,Retry ?", "Result",
+        msg::kRetryCancel | msg::kInformation);
+    if (answer == button::kRetry && hooks.reopenDialog) hooks.reopenDialog();
 }
 
 }  // namespace talven

@@ -110,4 +110,8 @@ void reportRunError(DesignerHost& host, const std::string& name, const std::stri
 // "Optimization needs at least N control points": the run does not start; the bar hidden.
 void refuseTooFewPoints(DesignerHost& host, int needed);
 
+// The closing message of a run, " Average error = " + value + " ,Retry ?" (title "Result",
+// Retry and Cancel with the information icon); Retry shows the settings dialog again.
+void showClosingMessage(DesignerHost& host, float value, const DriverHooks& hooks);
+
 }  // namespace talven

@@ -276,10 +276,7 @@ class SequentialSearchRun {
         host_.setStoppable(false);
         if (stopped || tol_ > zf_ || s_.maxIterations == 0) return;
         out_.closingMessage = true;
-        const int answer = host_.ui().messageBox(
-            " Average error = " + formatPattern(zf_, "####0.0######") + " ,Retry ?", "Result",
-            msg::kRetryCancel | msg::kInformation);
-        if (answer == button::kRetry && hooks_.reopenDialog) hooks_.reopenDialog();
+        showClosingMessage(host_, zf_, hooks_);
     }
 
     DesignerHost& host_;
