@@ -154,7 +154,8 @@ bool scaledDigits(double a, int precision, uint64_t& n, int& exponent) {
         }
         const u128 rest = x & ((static_cast<u128>(1) << s) - 1);
         const u128 half = static_cast<u128>(1) << (s - 1);
-        if (rest > half || (rest == half && (n & 1))) ++n;
+        // Half to even, without a jump: the rounding goes either way about as often.
+        n += static_cast<uint64_t>(rest > half) | (static_cast<uint64_t>(rest == half) & n & 1);
         if (n == high) {
             n = low;
             ++e;
@@ -241,7 +242,8 @@ bool singleDigits(float a, Digits& r) {
         }
         const uint64_t rest = x & ((uint64_t{1} << s) - 1);
         const uint64_t half = uint64_t{1} << (s - 1);
-        if (rest > half || (rest == half && (n & 1))) ++n;
+        // Half to even, without a jump: the rounding goes either way about as often.
+        n += static_cast<uint64_t>(rest > half) | (static_cast<uint64_t>(rest == half) & n & 1);
         if (n == 10000000) {
             n = 1000000;
             ++e;
@@ -450,22 +452,29 @@ std::string formatPattern(double value, std::string_view pattern) {
         } else {
             const uint64_t upToRound = dividePow10(n, -d - 1);  // ends in the deciding digit
             k = upToRound / 10;
-            if (upToRound - k * 10 >= 5) ++k;
+            k += upToRound - k * 10 >= 5 ? 1 : 0;  // half away from zero
         }
         // k's digits, at least fracMax + 1 of them: the integer digits, then fracMax decimals.
         // k's number of digits from its bit width: t is floor(log10 2^(bits - 1)) or one less.
         const int t = (std::bit_width(k | 1) * 1233) >> 12;
         const int width = std::max(fracMax + 1, t + (k >= kPow10[t] ? 1 : 0));
-        // All twenty digits k can have, leading zeros included, in three words of eight; the
-        // last `width` of them are used.
-        // 24 more bytes let the copies below move 24 characters from any digit.
+        // k as 24 digits, leading zeros included, in three words of eight; the last `width` of
+        // them are used. 24 more bytes let the copies below move 24 characters from any digit.
         char twenty[48];
         const uint64_t upper = k / 100000000;
         // k is below 10^16 but for the largest values and the longest fractions.
-        storeDigits(upper < 100000000 ? 0 : eightDigits(static_cast<uint32_t>(upper / 100000000)),
-                    twenty);
-        storeDigits(eightDigits(static_cast<uint32_t>(upper % 100000000)), twenty + 8);
-        storeDigits(eightDigits(static_cast<uint32_t>(k - upper * 100000000)), twenty + 16);
+        const uint64_t w0 =
+            upper < 100000000 ? 0 : eightDigits(static_cast<uint32_t>(upper / 100000000));
+        const uint64_t w1 = eightDigits(static_cast<uint32_t>(upper % 100000000));
+        const uint64_t w2 = eightDigits(static_cast<uint32_t>(k - upper * 100000000));
+        storeDigits(w0, twenty);
+        storeDigits(w1, twenty + 8);
+        storeDigits(w2, twenty + 16);
+        // The zeros k ends in, from the highest zero bytes of the words (the last digit is the
+        // highest byte of w2).
+        const int trailingZeros = w2 != 0   ? std::countl_zero(w2) / 8
+                                  : w1 != 0 ? 8 + std::countl_zero(w1) / 8
+                                            : 16 + std::countl_zero(w0) / 8;
         const char* all = twenty + 24 - width;
         const char* intText = all;
         int intLen = width - fracMax;
@@ -474,8 +483,8 @@ std::string formatPattern(double value, std::string_view pattern) {
             --intLen;
         }
         const char* fracText = all + width - fracMax;
-        int fracLen = fracMax;
-        while (fracLen > fracMin && fracText[fracLen - 1] == '0') --fracLen;
+        // Trailing zeros of the decimals dropped down to fracMin decimals.
+        const int fracLen = std::max(fracMin, fracMax - std::min(trailingZeros, fracMax));
         const bool sign = negative && k != 0;
         const int zeros = std::max(intMin - intLen, 0);
         const size_t size = (sign ? 1 : 0) + prefix.size() + static_cast<size_t>(zeros + intLen) +
@@ -488,7 +497,8 @@ std::string formatPattern(double value, std::string_view pattern) {
             // 1 + 32 + 20 + 1 + 18 characters, and 24 to spare.
             char buf[128];
             char* o = buf;
-            if (sign) *o++ = '-';
+            *o = '-';  // kept only for a sign: a jump on it would be mispredicted half the time
+            o += sign ? 1 : 0;
             for (char c : prefix) *o++ = c;
             std::memset(o, '0', 24);
             if (zeros > 24) std::memset(o + 24, '0', 8);
