@@ -152,8 +152,9 @@ bool scaledDigits(double a, int precision, uint64_t& n, int& exponent) {
             --e;
             continue;
         }
-        const u128 rest = x & ((static_cast<u128>(1) << s) - 1);
-        const u128 half = static_cast<u128>(1) << (s - 1);
+        // The s bits shifted out, moved to the top: above 2^127 past the half, 2^127 at it.
+        const u128 rest = x << (128 - s);
+        const u128 half = static_cast<u128>(1) << 127;
         // Half to even, without a jump: the rounding goes either way about as often.
         n += static_cast<uint64_t>(rest > half) | (static_cast<uint64_t>(rest == half) & n & 1);
         if (n == high) {
@@ -240,8 +241,9 @@ bool singleDigits(float a, Digits& r) {
             --e;
             continue;
         }
-        const uint64_t rest = x & ((uint64_t{1} << s) - 1);
-        const uint64_t half = uint64_t{1} << (s - 1);
+        // The s bits shifted out, moved to the top: above 2^63 past the half, 2^63 at it.
+        const uint64_t rest = x << (64 - s);
+        const uint64_t half = uint64_t{1} << 63;
         // Half to even, without a jump: the rounding goes either way about as often.
         n += static_cast<uint64_t>(rest > half) | (static_cast<uint64_t>(rest == half) & n & 1);
         if (n == 10000000) {
