@@ -286,13 +286,21 @@ struct Out {
 // with a size known to the compiler, is cheaper than a call to memcpy or memset.
 constexpr size_t kShort = 15;
 
-// The n characters at buf (which holds at least kShort readable characters) as a string.
+// The n <= kShort characters at buf (which holds at least kShort readable characters) as a
+// string. The one named string is returned, so it is built in the caller's place.
 std::string shortString(const char* buf, std::ptrdiff_t n) {
-    if (n > static_cast<std::ptrdiff_t>(kShort)) return std::string(buf, static_cast<size_t>(n));
     std::string s(kShort, '\0');
     std::memcpy(s.data(), buf, kShort);
     s.resize(static_cast<size_t>(n));
     return s;
+}
+
+// The n characters at buf (which holds at least kShort readable characters) as a string. Both
+// paths return a temporary, built in the caller's place: a named string returned on one path
+// only would be built aside and moved, a call to memcpy.
+std::string textOf(const char* buf, std::ptrdiff_t n) {
+    if (n > static_cast<std::ptrdiff_t>(kShort)) return std::string(buf, static_cast<size_t>(n));
+    return shortString(buf, n);
 }
 
 // A string of n '0' characters.
@@ -343,7 +351,7 @@ std::string plainTextDigits(double value, int maxDigits) {
         o.put(static_cast<char>('0' + ae / 10 % 10));
         o.put(static_cast<char>('0' + ae % 10));
     }
-    return shortString(buf, o.p - buf);
+    return textOf(buf, o.p - buf);
 }
 
 }  // namespace
@@ -511,7 +519,7 @@ std::string formatPattern(double value, std::string_view pattern) {
             std::memcpy(o, fracText, 24);
             o += fracLen;
             for (char c : suffix) *o++ = c;
-            return shortString(buf, o - buf);
+            return textOf(buf, o - buf);
         }
         std::string out = zeroString(size);
         char* o = out.data();
