@@ -207,7 +207,10 @@ uint64_t dividePow10(uint64_t n, int j) {
     static constexpr double kInverse[15] = {1,    1e-1, 1e-2,  1e-3,  1e-4,  1e-5,  1e-6, 1e-7,
                                             1e-8, 1e-9, 1e-10, 1e-11, 1e-12, 1e-13, 1e-14};
     const uint64_t p = kPow10[j];
-    uint64_t q = static_cast<uint64_t>(static_cast<double>(n) * kInverse[j]);
+    // Through signed integers, which x86-64 converts in one instruction each (the unsigned
+    // conversions add a test and a second path); n and q are far below 2^63.
+    uint64_t q = static_cast<uint64_t>(
+        static_cast<int64_t>(static_cast<double>(static_cast<int64_t>(n)) * kInverse[j]));
     if (q * p > n) {
         --q;
     } else if (n - q * p >= p) {
