@@ -506,7 +506,7 @@ std::string formatPattern(double value, std::string_view pattern) {
             // The usual short pattern: the text is put together in a buffer on the stack. The
             // digits (at most 20 integer ones, at most 18 decimals) and the zeros are moved 24 at
             // a time, sizes the compiler copies without a loop or a call; what lands past a
-            // part's end is overwritten by the next part or lies past the text's end. At most
+            // piece's end is overwritten by the next piece or lies past the text's end. At most
             // 1 + 32 + 20 + 1 + 18 characters, and 24 to spare.
             char buf[128];
             char* o = buf;
