@@ -19,7 +19,7 @@ namespace {
 // exact binary value (as printf's "%.*e" rounds), trailing zeros removed: value is
 // 0.d[0]d[1]...d[count-1] x 10^(exponent + 1), d[0] not zero.
 struct Digits {
-    char d[24];
+    char d[32];  // room to copy 16 characters from any of the first 16 digits
     int count = 0;
     int exponent = 0;
 };
@@ -61,6 +61,32 @@ void writeFixed(uint64_t n, char* out, int count) {
         count -= 8;
     }
     writeDigits(static_cast<uint32_t>(n), out, count);
+}
+
+// The eight decimal digits of n < 10^8 as the bytes of a word, the first digit in the lowest
+// byte, each byte 0..9 (not yet a character). Splits n into two halves of four digits, each
+// half into two pairs, each pair into two digits, all lanes at once: the divisions by 100 and
+// by 10 are multiplications by 10486 / 2^20 and 103 / 2^10, exact for the lanes' ranges.
+[[gnu::always_inline]] inline uint64_t eightDigits(uint32_t n) {
+    const uint64_t merged = (n / 10000) | (static_cast<uint64_t>(n % 10000) << 32);
+    const uint64_t hundreds = ((merged * 10486) >> 20) & ((uint64_t{0x7f} << 32) | 0x7f);
+    const uint64_t pairs = ((merged - 100 * hundreds) << 16) + hundreds;
+    uint64_t tens = (pairs * 103) >> 10;
+    tens &= (uint64_t{0xf} << 48) | (uint64_t{0xf} << 32) | (uint64_t{0xf} << 16) | 0xf;
+    return tens + ((pairs - 10 * tens) << 8);
+}
+
+// The digits of eightDigits as characters, stored at out (eight bytes written).
+[[gnu::always_inline]] inline void storeDigits(uint64_t digits, char* out) {
+    static_assert(std::endian::native == std::endian::little, "the first digit is the lowest byte");
+    digits |= 0x3030303030303030u;
+    std::memcpy(out, &digits, 8);
+}
+
+// The number of significant digits left in a word of eightDigits once its trailing zeros (its
+// highest zero bytes) are dropped; 0 for a zero word.
+int digitsWithoutTrailingZeros(uint64_t digits) {
+    return digits == 0 ? 0 : 8 - std::countl_zero(digits) / 8;
 }
 
 // 10^k for k = -30 .. 21 as doubles (those below 1 rounded): the guess they give for the
@@ -126,9 +152,11 @@ bool scaledDigits(double a, int precision, uint64_t& n, int& exponent) {
             --e;
             continue;
         }
-        const u128 rest = x & ((static_cast<u128>(1) << s) - 1);
-        const u128 half = static_cast<u128>(1) << (s - 1);
-        if (rest > half || (rest == half && (n & 1))) ++n;
+        // The s bits shifted out, moved to the top: above 2^127 past the half, 2^127 at it.
+        const u128 rest = x << (128 - s);
+        const u128 half = static_cast<u128>(1) << 127;
+        // Half to even, without a jump: the rounding goes either way about as often.
+        n += static_cast<uint64_t>(rest > half) | (static_cast<uint64_t>(rest == half) & n & 1);
         if (n == high) {
             n = low;
             ++e;
@@ -139,12 +167,36 @@ bool scaledDigits(double a, int precision, uint64_t& n, int& exponent) {
     return false;
 }
 
+// The digits of n, a whole number of exactly 7 digits, into r, trailing zeros dropped. The word
+// of n's eight digits starts with a zero: shifted out, the seven digits are bytes 0 to 6.
+void sevenDigits(uint64_t n, Digits& r) {
+    const uint64_t w = eightDigits(static_cast<uint32_t>(n)) >> 8;
+    storeDigits(w, r.d);
+    r.count = digitsWithoutTrailingZeros(w);
+}
+
+// The same for exactly 15 digits: seven from n / 10^8, eight from the rest.
+void fifteenDigits(uint64_t n, Digits& r) {
+    const uint64_t upper = n / 100000000;
+    const uint64_t high = eightDigits(static_cast<uint32_t>(upper)) >> 8;
+    const uint64_t low = eightDigits(static_cast<uint32_t>(n - upper * 100000000));
+    storeDigits(high, r.d);
+    storeDigits(low, r.d + 7);
+    r.count = low != 0 ? 7 + digitsWithoutTrailingZeros(low) : digitsWithoutTrailingZeros(high);
+}
+
 bool digitsByProduct(double a, int precision, Digits& r) {
     uint64_t n = 0;
     if (!scaledDigits(a, precision, n, r.exponent)) return false;
-    writeFixed(n, r.d, precision);  // exactly `precision` digits
-    r.count = precision;
-    stripTrailingZeros(r);
+    if (precision == 15) {
+        fifteenDigits(n, r);
+    } else if (precision == 7) {
+        sevenDigits(n, r);
+    } else {
+        writeFixed(n, r.d, precision);  // exactly `precision` digits
+        r.count = precision;
+        stripTrailingZeros(r);
+    }
     return true;
 }
 
@@ -155,7 +207,10 @@ uint64_t dividePow10(uint64_t n, int j) {
     static constexpr double kInverse[15] = {1,    1e-1, 1e-2,  1e-3,  1e-4,  1e-5,  1e-6, 1e-7,
                                             1e-8, 1e-9, 1e-10, 1e-11, 1e-12, 1e-13, 1e-14};
     const uint64_t p = kPow10[j];
-    uint64_t q = static_cast<uint64_t>(static_cast<double>(n) * kInverse[j]);
+    // Through signed integers, which x86-64 converts in one instruction each (the unsigned
+    // conversions add a test and a second path); n and q are far below 2^63.
+    uint64_t q = static_cast<uint64_t>(
+        static_cast<int64_t>(static_cast<double>(static_cast<int64_t>(n)) * kInverse[j]));
     if (q * p > n) {
         --q;
     } else if (n - q * p >= p) {
@@ -189,17 +244,17 @@ bool singleDigits(float a, Digits& r) {
             --e;
             continue;
         }
-        const uint64_t rest = x & ((uint64_t{1} << s) - 1);
-        const uint64_t half = uint64_t{1} << (s - 1);
-        if (rest > half || (rest == half && (n & 1))) ++n;
+        // The s bits shifted out, moved to the top: above 2^63 past the half, 2^63 at it.
+        const uint64_t rest = x << (64 - s);
+        const uint64_t half = uint64_t{1} << 63;
+        // Half to even, without a jump: the rounding goes either way about as often.
+        n += static_cast<uint64_t>(rest > half) | (static_cast<uint64_t>(rest == half) & n & 1);
         if (n == 10000000) {
             n = 1000000;
             ++e;
         }
-        writeDigits(static_cast<uint32_t>(n), r.d, 7);
-        r.count = 7;
+        sevenDigits(n, r);
         r.exponent = e;
-        stripTrailingZeros(r);
         return true;
     }
     return false;
@@ -212,16 +267,21 @@ void significantDigits(double value, int precision, Digits& r) {
     if (!digitsByProduct(a, precision, r)) digitsByToChars(a, precision, r);
 }
 
-// Appends to a fixed buffer that the caller has sized for the longest text.
+// Appends to a fixed buffer that the caller has sized for the longest text plus 16 characters.
 struct Out {
     char* p;
     void put(char c) { *p++ = c; }
-    // A few characters each: plain loops beat calls to memcpy and memset.
+    // At most 16 characters, from a source with 16 readable ones: 16 are copied, a size the
+    // compiler turns into two moves with no loop and no call, and the pointer moves on by n; the
+    // extra characters are overwritten by what follows or lie past the text's end.
     void put(const char* s, int n) {
-        for (int i = 0; i < n; ++i) *p++ = s[i];
+        std::memcpy(p, s, 16);
+        p += n;
     }
-    void fill(char c, int n) {
-        for (int i = 0; i < n; ++i) *p++ = c;
+    // At most 16 '0' characters, written the same way.
+    void zeros(int n) {
+        std::memset(p, '0', 16);
+        p += n;
     }
 };
 
@@ -229,13 +289,21 @@ struct Out {
 // with a size known to the compiler, is cheaper than a call to memcpy or memset.
 constexpr size_t kShort = 15;
 
-// The n characters at buf (which holds at least kShort readable characters) as a string.
+// The n <= kShort characters at buf (which holds at least kShort readable characters) as a
+// string. The one named string is returned, so it is built in the caller's place.
 std::string shortString(const char* buf, std::ptrdiff_t n) {
-    if (n > static_cast<std::ptrdiff_t>(kShort)) return std::string(buf, static_cast<size_t>(n));
     std::string s(kShort, '\0');
     std::memcpy(s.data(), buf, kShort);
     s.resize(static_cast<size_t>(n));
     return s;
+}
+
+// The n characters at buf (which holds at least kShort readable characters) as a string. Both
+// paths return a temporary, built in the caller's place: a named string returned on one path
+// only would be built aside and moved, a call to memcpy.
+std::string textOf(const char* buf, std::ptrdiff_t n) {
+    if (n > static_cast<std::ptrdiff_t>(kShort)) return std::string(buf, static_cast<size_t>(n));
+    return shortString(buf, n);
 }
 
 // A string of n '0' characters.
@@ -254,14 +322,15 @@ std::string plainTextDigits(double value, int maxDigits) {
     const int s = dg.count, e = dg.exponent;
     // Digit places the fixed form would need.
     const int places = e >= 0 ? std::max(e + 1, s) : (-e - 1) + s;
-    char buf[48];  // sign, 15 digit places and the point; or sign, 15 digits, point, E+308
+    // Sign, 15 digit places and the point; or sign, 15 digits, point, E+308; and 16 to spare.
+    char buf[48];
     Out o{buf};
     o.put(sign);
     if (places <= maxDigits) {
         if (e >= 0) {
             if (s <= e + 1) {
                 o.put(dg.d, s);
-                o.fill('0', e + 1 - s);
+                o.zeros(e + 1 - s);
             } else {
                 o.put(dg.d, e + 1);
                 o.put('.');
@@ -269,7 +338,7 @@ std::string plainTextDigits(double value, int maxDigits) {
             }
         } else {
             o.put('.');
-            o.fill('0', -e - 1);
+            o.zeros(-e - 1);
             o.put(dg.d, s);
         }
     } else {
@@ -285,7 +354,7 @@ std::string plainTextDigits(double value, int maxDigits) {
         o.put(static_cast<char>('0' + ae / 10 % 10));
         o.put(static_cast<char>('0' + ae % 10));
     }
-    return shortString(buf, o.p - buf);
+    return textOf(buf, o.p - buf);
 }
 
 }  // namespace
@@ -396,13 +465,30 @@ std::string formatPattern(double value, std::string_view pattern) {
         } else {
             const uint64_t upToRound = dividePow10(n, -d - 1);  // ends in the deciding digit
             k = upToRound / 10;
-            if (upToRound - k * 10 >= 5) ++k;
+            k += upToRound - k * 10 >= 5 ? 1 : 0;  // half away from zero
         }
         // k's digits, at least fracMax + 1 of them: the integer digits, then fracMax decimals.
-        int width = fracMax + 1;
-        while (width < 20 && k >= kPow10[width]) ++width;
-        char all[20];
-        writeFixed(k, all, width);
+        // k's number of digits from its bit width: t is floor(log10 2^(bits - 1)) or one less.
+        const int t = (std::bit_width(k | 1) * 1233) >> 12;
+        const int width = std::max(fracMax + 1, t + (k >= kPow10[t] ? 1 : 0));
+        // k as 24 digits, leading zeros included, in three words of eight; the last `width` of
+        // them are used. 24 more bytes let the copies below move 24 characters from any digit.
+        char twenty[48];
+        const uint64_t upper = k / 100000000;
+        // k is below 10^16 but for the largest values and the longest fractions.
+        const uint64_t w0 =
+            upper < 100000000 ? 0 : eightDigits(static_cast<uint32_t>(upper / 100000000));
+        const uint64_t w1 = eightDigits(static_cast<uint32_t>(upper % 100000000));
+        const uint64_t w2 = eightDigits(static_cast<uint32_t>(k - upper * 100000000));
+        storeDigits(w0, twenty);
+        storeDigits(w1, twenty + 8);
+        storeDigits(w2, twenty + 16);
+        // The zeros k ends in, from the highest zero bytes of the words (the last digit is the
+        // highest byte of w2).
+        const int trailingZeros = w2 != 0   ? std::countl_zero(w2) / 8
+                                  : w1 != 0 ? 8 + std::countl_zero(w1) / 8
+                                            : 16 + std::countl_zero(w0) / 8;
+        const char* all = twenty + 24 - width;
         const char* intText = all;
         int intLen = width - fracMax;
         if (*intText == '0') {  // below 1: no integer digit
@@ -410,12 +496,34 @@ std::string formatPattern(double value, std::string_view pattern) {
             --intLen;
         }
         const char* fracText = all + width - fracMax;
-        int fracLen = fracMax;
-        while (fracLen > fracMin && fracText[fracLen - 1] == '0') --fracLen;
+        // Trailing zeros of the decimals dropped down to fracMin decimals.
+        const int fracLen = std::max(fracMin, fracMax - std::min(trailingZeros, fracMax));
         const bool sign = negative && k != 0;
         const int zeros = std::max(intMin - intLen, 0);
         const size_t size = (sign ? 1 : 0) + prefix.size() + static_cast<size_t>(zeros + intLen) +
                             (shape.hasDot ? 1 : 0) + static_cast<size_t>(fracLen) + suffix.size();
+        if (prefix.size() + suffix.size() + static_cast<size_t>(zeros) <= 32) {
+            // The usual short pattern: the text is put together in a buffer on the stack. The
+            // digits (at most 20 integer ones, at most 18 decimals) and the zeros are moved 24 at
+            // a time, sizes the compiler copies without a loop or a call; what lands past a
+            // piece's end is overwritten by the next piece or lies past the text's end. At most
+            // 1 + 32 + 20 + 1 + 18 characters, and 24 to spare.
+            char buf[128];
+            char* o = buf;
+            *o = '-';  // kept only for a sign: a jump on it would be mispredicted half the time
+            o += sign ? 1 : 0;
+            for (char c : prefix) *o++ = c;
+            std::memset(o, '0', 24);
+            if (zeros > 24) std::memset(o + 24, '0', 8);
+            o += zeros;
+            std::memcpy(o, intText, 24);
+            o += intLen;
+            if (shape.hasDot) *o++ = '.';
+            std::memcpy(o, fracText, 24);
+            o += fracLen;
+            for (char c : suffix) *o++ = c;
+            return textOf(buf, o - buf);
+        }
         std::string out = zeroString(size);
         char* o = out.data();
         if (sign) *o++ = '-';
