@@ -1,7 +1,8 @@
 // Control point files as undo steps, the table after opening a file, "Recent files", and the
 // recovery file written on quit and offered at the next start.
+#include <gmock/gmock.h>
+
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -238,10 +239,9 @@ TEST_F(FileSteps, TheNextStartOffersTheRecoveryFileAfterTheAboutMessage) {
         const auto& shown = yes.ui.shown;
         ASSERT_EQ(shown.size(), 2u);
         EXPECT_EQ(shown[0].title, "About TALVEN");
-        EXPECT_TRUE(std::regex_match(
-            shown[1].text,
-            std::regex(R"(Restore the unsaved curves from \d{4}-\d\d-\d\d \d\d:\d\d\?)")))
-            << shown[1].text;
+        EXPECT_THAT(shown[1].text,
+                    ::testing::MatchesRegex("Restore the unsaved curves from [0-9]{4}-[0-9]{2}-"
+                                            "[0-9]{2} [0-9]{2}:[0-9]{2}[?]"));
         EXPECT_EQ(shown[1].style, msg::kYesNo + msg::kQuestion);
         Designer& d2 = yes.wb.designer;
         EXPECT_EQ(d2.doc().ctrlCount[1], 6);

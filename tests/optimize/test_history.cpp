@@ -2,11 +2,11 @@
 // labels and step curve sit at the pixels worked out by hand for a known series.
 #include <gtest/gtest.h>
 
+#include <regex.h>
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <limits>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -50,11 +50,35 @@ struct Label {
     double x, y;
     std::string text;
 };
+// Every match of the extended regular expression in text, each as its capture groups 1..groups
+// (POSIX regex: GCC 12's std::regex draws false maybe-uninitialized warnings under the sanitizers).
+std::vector<std::vector<std::string>> matches(const std::string& text, const char* pattern,
+                                              int groups) {
+    std::vector<std::vector<std::string>> out;
+    regex_t re;
+    if (regcomp(&re, pattern, REG_EXTENDED) != 0) {
+        ADD_FAILURE() << "bad pattern " << pattern;
+        return out;
+    }
+    std::vector<regmatch_t> m(groups + 1);
+    const char* at = text.c_str();
+    while (regexec(&re, at, m.size(), m.data(), 0) == 0) {
+        std::vector<std::string> found;
+        for (int g = 1; g <= groups; ++g)
+            found.emplace_back(m[g].rm_so < 0 ? std::string()
+                                              : std::string(at + m[g].rm_so, at + m[g].rm_eo));
+        out.push_back(std::move(found));
+        at += m[0].rm_eo > 0 ? m[0].rm_eo : 1;
+    }
+    regfree(&re);
+    return out;
+}
+
 std::vector<Label> labels(const std::string& svg) {
     std::vector<Label> out;
-    const std::regex re("<text x=\"([-0-9.]+)\" y=\"([-0-9.]+)\"[^>]*>([^<]*)</text>");
-    for (std::sregex_iterator it(svg.begin(), svg.end(), re), end; it != end; ++it)
-        out.push_back({std::stod((*it)[1]), std::stod((*it)[2]), (*it)[3]});
+    for (const auto& g :
+         matches(svg, "<text x=\"([-0-9.]+)\" y=\"([-0-9.]+)\"[^>]*>([^<]*)</text>", 3))
+        out.push_back({std::stod(g[0]), std::stod(g[1]), g[2]});
     return out;
 }
 
@@ -65,21 +89,19 @@ const Label* find(const std::vector<Label>& all, const std::string& text) {
 }
 
 std::string polylinePoints(const std::string& svg) {
-    std::smatch m;
-    if (!std::regex_search(svg, m, std::regex("<polyline[^>]* points=\"([^\"]*)\""))) return "";
-    return m[1];
+    const auto found = matches(svg, "<polyline[^>]* points=\"([^\"]*)\"", 1);
+    return found.empty() ? "" : found.front()[0];
 }
 
 // Every element closes, in order (a structural check that the document is well formed).
 bool wellFormed(const std::string& svg) {
     std::vector<std::string> open;
-    const std::regex tag("<(/?)([a-zA-Z]+)[^>]*?(/?)>");
-    for (std::sregex_iterator it(svg.begin(), svg.end(), tag), end; it != end; ++it) {
-        const std::string name = (*it)[2];
-        if ((*it)[1] == "/") {
+    for (const auto& g : matches(svg, "<(/?)([a-zA-Z]+)([^>]*)>", 3)) {
+        const std::string& name = g[1];
+        if (g[0] == "/") {
             if (open.empty() || open.back() != name) return false;
             open.pop_back();
-        } else if ((*it)[3] != "/") {
+        } else if (g[2].empty() || g[2].back() != '/') {
             open.push_back(name);
         }
     }
