@@ -4,7 +4,9 @@
 set -euo pipefail
 
 packages=(cmake make g++ pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev
-          libbenchmark-dev libdxflib-dev xvfb xauth)
+          libbenchmark-dev libdxflib-dev xvfb xauth
+          # the Python module and its tests
+          pybind11-dev python3-dev python3-numpy python3-pytest python3-matplotlib)
 
 missing=()
 for p in "${packages[@]}"; do

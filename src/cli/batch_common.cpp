@@ -5,13 +5,12 @@
 #include <filesystem>
 #include <vector>
 
+#include "kernel/world_curve.h"
+
 namespace talven::cli {
 
 int kindIndex(const std::string& name) {
-    const char* const names[] = {"bezier", "lagrange", "bspline", "nspline", "tspline"};
-    for (int k = 0; k < 5; ++k)
-        if (name == names[k]) return k;
-    return -1;
+    return curveKindIndex(name);
 }
 
 bool takeValue(const Args& args, size_t& i, std::string& value) {
@@ -90,16 +89,6 @@ bool takeCurveOption(const Args& args, size_t& i, CurveOptions& options, std::st
         options.tension = v;
     }
     return true;
-}
-
-Session::Session() {
-    wb.start();
-}
-
-void Session::apply(const CurveOptions& options) {
-    if (options.hasOrder) designer.Text1.setText(options.order);
-    if (options.hasTension) designer.Text2.setText(options.tension);
-    if (options.kind >= 0) designer.Check1[options.kind].setChecked(true);
 }
 
 std::string canvasSvg(Designer& designer, const RecordingCanvas& canvas) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cli/cli.h"
+#include "designer/headless_session.h"
 #include "designer/workbench.h"
 #include "platform/headless/recording_canvas.h"
 #include "platform/headless/scripted_ui.h"
@@ -13,11 +14,7 @@
 namespace talven::cli {
 
 // The curve kind boxes, the B-spline order box and the tension box as the options set them.
-struct CurveOptions {
-    int kind = -1;  // index of the kind box to check (0 Bezier .. 4 T-spline); -1 keeps Bezier
-    bool hasOrder = false, hasTension = false;
-    std::string order, tension;  // typed into the boxes as given
-};
+using CurveOptions = talven::CurveOptions;
 
 // "bezier", "lagrange", "bspline", "nspline", "tspline" to 0..4; -1 for anything else.
 int kindIndex(const std::string& name);
@@ -47,17 +44,9 @@ bool parseSingle(const std::string& text, float& value);
 // An argument of at most six decimal digits as a whole number from lo to hi.
 bool parseWhole(const std::string& text, int lo, int hi, int& value);
 
-// The whole program without a screen, after start-up, with the curve options applied to the
+// The whole program without a screen, after start-up; apply() sets the curve options in the
 // designer's boxes before anything is opened.
-struct Session {
-    RecordingCanvas canvas;
-    ScriptedUi ui;
-    Workbench wb{canvas, ui};
-    Designer& designer = wb.designer;
-
-    Session();
-    void apply(const CurveOptions& options);
-};
+using Session = talven::HeadlessSession;
 
 // The designer's canvas as an SVG picture of the canvas rectangle: the rectangle's frame in
 // black, the zero axes in grey (while shown), then every primitive drawn since the last clear.

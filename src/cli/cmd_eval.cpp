@@ -9,6 +9,7 @@
 
 #include "cli/cli.h"
 #include "kernel/curve_document.h"
+#include "kernel/world_curve.h"
 
 namespace {
 
@@ -30,31 +31,9 @@ bool parsePoint(const std::string& text, float& x, float& y) {
     return parseSingle(text.substr(0, comma), x) && parseSingle(text.substr(comma + 1), y);
 }
 
-bool setKind(const std::string& name, talven::KindBoxes& k) {
-    k = talven::KindBoxes{false, false, false, false, false};
-    if (name == "bezier") {
-        k.bezier = true;
-    } else if (name == "lagrange") {
-        k.lagrange = true;
-    } else if (name == "bspline") {
-        k.bspline = true;
-    } else if (name == "nspline") {
-        k.nspline = true;
-    } else if (name == "tspline") {
-        k.tspline = true;
-    } else {
-        return false;
-    }
-    return true;
-}
-
 int runEval(const talven::cli::Args& args) {
     talven::EvalInputs in;  // the start-up boxes: Bezier, order "3", tension "10"
-    talven::CurveSet doc;
-    talven::ViewMapping view;
-    view.originX = doc.homeOriginX;
-    view.originY = doc.homeOriginY;
-    view.setMappingZoom(doc.zoom);
+    float xs[talven::kMaxPoints], ys[talven::kMaxPoints];
     int count = 0;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -62,9 +41,11 @@ int runEval(const talven::cli::Args& args) {
             if (i + 1 >= args.size()) return fail("eval: " + a + " needs a value");
             const std::string& v = args[++i];
             if (a == "--kind") {
-                if (!setKind(v, in.kinds))
+                const int kind = talven::curveKindIndex(v);
+                if (kind < 0)
                     return fail("eval: unknown kind '" + v +
                                 "' (bezier, lagrange, bspline, nspline or tspline)");
+                in.kinds = talven::kindBoxesOf(kind);
             } else if (a == "--order") {
                 in.orderText = v;
             } else {
@@ -77,23 +58,20 @@ int runEval(const talven::cli::Args& args) {
             if (!parsePoint(a, x, y)) return fail("eval: '" + a + "' is not a point X,Y");
             if (count >= talven::kMaxPoints)
                 return fail("eval: more than " + std::to_string(talven::kMaxPoints) + " points");
-            doc.ctrlX[count][1] = view.toCanvasX(x);
-            doc.ctrlY[count][1] = view.toCanvasY(y);
+            xs[count] = x;
+            ys[count] = y;
             ++count;
         }
     }
     if (count == 0) return fail("eval: no points given");
-    doc.ctrlCount[1] = static_cast<int16_t>(count);
 
-    const talven::EvalOutcome outcome = talven::evaluateCurve(doc, 1, in);
+    float cx[talven::kSegments + 1], cy[talven::kSegments + 1];
+    const talven::EvalOutcome outcome = talven::evaluateWorldCurve(xs, ys, count, in, cx, cy);
     if (outcome.orderText) std::cerr << "order: " << *outcome.orderText << "\n";
     std::string text;
     char line[64];
-    for (int i = 0; i <= doc.segments; ++i) {
-        // + 0.0f turns a negative zero into 0.
-        const float x = view.toWorldX(doc.curveX[i][1]) + 0.0f;
-        const float y = view.toWorldY(doc.curveY[i][1]) + 0.0f;
-        std::snprintf(line, sizeof line, "%.9g %.9g\n", x, y);
+    for (int i = 0; i <= talven::kSegments; ++i) {
+        std::snprintf(line, sizeof line, "%.9g %.9g\n", cx[i], cy[i]);
         text += line;
     }
     std::cout << text;

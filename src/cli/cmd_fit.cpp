@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "analysis/fit_core.h"
 #include "cli/batch_common.h"
+#include "designer/batch_runs.h"
 #include "cli/cli.h"
 #include "files/control_point_file.h"
 #include "files/data_file.h"
@@ -82,51 +82,23 @@ int runFit(const talven::cli::Args& args) {
     if (!start.empty() && !talven::openControlPointFileForBatch(d, start, &error))
         return fail("fit: " + error);
     if (!talven::openDataFileForBatch(d, file, &error)) return fail("fit: " + error);
-    d.selectCurve(curve);
+    talven::FitRequest request;
+    request.method = method;
+    request.iterations = iterations;
+    request.allowance = allowance;
+    request.points = points;
+    request.multiplier = multiplier;
+    request.lockX = lockX;
+    request.lockY = lockY;
+    request.freeEnds = freeEnds;
+    request.curve = curve;
+    const talven::FitRun run = talven::runFit(session, request);
+    if (!run.ok) return fail("fit: " + run.error);
 
-    talven::CurveFitDialog& dlg = session.wb.curveFit;
-    if (method == "quick") dlg.Option1.click();
-    if (method == "error") dlg.Option2.click();
-    if (method == "lsq") dlg.Option3.click();
-    dlg.Text1.setText(iterations);
-    dlg.Text2.setText(allowance);
-    dlg.Text3.setText(points);
-    dlg.Text4.setText(multiplier);
-    dlg.Check3[0].setChecked(lockX);
-    dlg.Check3[1].setChecked(lockY);
-    dlg.Check2.setChecked(!freeEnds);
-    dlg.Command1.click();
-    const talven::FitReport& report = dlg.lastReport();
-    if (report.refused) return fail("fit: " + report.message);
-    if (!report.ok)
-        return fail("fit: the fit failed" +
-                    (report.message.empty() ? std::string() : ": " + report.message));
-
-    // The data and the fitted curve's 101 points in world units.
-    talven::ViewMapping& view = d.view();
-    const talven::CurveSet& doc = d.doc();
-    const talven::DataShape& shape = d.dataShape();
-    std::vector<float> dx, dy, cx, cy;
-    try {
-        for (int i = 0; i <= shape.shapeLast; ++i) {
-            dx.push_back(view.toWorldX(shape.shapeX[i]));
-            dy.push_back(view.toWorldY(shape.shapeY[i]));
-        }
-        for (int j = 0; j <= doc.segments; ++j) {
-            cx.push_back(view.toWorldX(doc.curveX[j][curve]));
-            cy.push_back(view.toWorldY(doc.curveY[j][curve]));
-        }
-    } catch (const std::exception& e) {
-        return fail(std::string("fit: the result is out of range: ") + e.what());
-    }
-    const double deviation =
-        talven::maxDeviation(dx.data(), dy.data(), static_cast<int>(dx.size()), cx.data(),
-                             cy.data(), static_cast<int>(cx.size()));
-
-    if (!talven::saveFile(out, talven::bezFileText(doc, view), &error))
+    if (!talven::saveFile(out, talven::bezFileText(d.doc(), d.view()), &error))
         return fail("fit: " + error);
-    std::cout << "average error " << talven::formatPattern(report.errorWorld, "####0.0######")
-              << "\nmax deviation " << talven::formatPattern(deviation, "####0.0######") << '\n';
+    std::cout << "average error " << talven::formatPattern(run.averageError, "####0.0######")
+              << "\nmax deviation " << talven::formatPattern(run.maxDeviation, "####0.0######") << '\n';
     return 0;
 }
 

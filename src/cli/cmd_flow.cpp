@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "cli/batch_common.h"
+#include "designer/batch_runs.h"
 #include "cli/cli.h"
 #include "designer/workbench.h"
 #include "files/control_point_file.h"
@@ -29,9 +30,6 @@ using talven::cli::fail;
 using talven::cli::parseSingle;
 using talven::cli::parseWhole;
 using talven::cli::takeValue;
-
-// The settings dialog keeps the grid at about this many nodes.
-constexpr int kGridCap = 800;
 
 std::string number(double v) {
     char text[32];
@@ -57,13 +55,15 @@ std::string canvasSvg(const talven::RecordingCanvas& canvas, const talven::Curve
 
 // Every node of the grid, ghost rows and columns included, bottom row first.
 std::string fieldCsv(const talven::FdField& f, talven::ViewMapping& view) {
+    const talven::FieldNodes nodes = talven::fieldNodes(f, view);
     std::string out = "row,column,x,y,flag,psi,u,v\n";
-    for (int row = 0; row <= f.ny + 1; ++row)
-        for (int col = 0; col <= f.nx + 1; ++col) {
-            out += std::to_string(row) + "," + std::to_string(col) + "," +
-                   number(view.toWorldX(f.nodeX(col))) + "," + number(view.toWorldY(f.nodeY(row))) +
-                   "," + std::to_string(f.flag(row, col)) + "," + number(f.psiAt(row, col)) + "," +
-                   number(f.u(row, col)) + "," + number(f.v(row, col)) + "\n";
+    size_t k = 0;
+    for (int row = 0; row < nodes.rows; ++row)
+        for (int col = 0; col < nodes.columns; ++col, ++k) {
+            out += std::to_string(row) + "," + std::to_string(col) + "," + number(nodes.x[k]) +
+                   "," + number(nodes.y[k]) + "," + std::to_string(nodes.flag[k]) + "," +
+                   number(nodes.psi[k]) + "," + number(nodes.u[k]) + "," + number(nodes.v[k]) +
+                   "\n";
         }
     return out;
 }
@@ -94,18 +94,16 @@ int runFlow(const talven::cli::Args& args) {
         } else if (a == "--grid") {
             if (!takeValue(args, i, v)) return fail("flow: --grid needs NXxNY");
             const size_t x = v.find('x');
-            if (x == std::string::npos || !parseWhole(v.substr(0, x), 2, kGridCap, nx) ||
-                !parseWhole(v.substr(x + 1), 2, kGridCap, ny))
+            if (x == std::string::npos || !parseWhole(v.substr(0, x), 2, talven::kFlowGridCap, nx) ||
+                !parseWhole(v.substr(x + 1), 2, talven::kFlowGridCap, ny))
                 return fail("flow: --grid: '" + v +
                             "' is not NXxNY with whole numbers of at least 2");
-            if (nx * ny > kGridCap) {
-                // What the settings dialog would make of it.
-                const float f = static_cast<float>(std::sqrt(double(kGridCap) / nx / ny));
-                return fail("flow: --grid: " + v + " has more than " + std::to_string(kGridCap) +
-                            " nodes; the settings dialog would make it " +
-                            number(std::nearbyint(nx * double(f))) + "x" +
-                            number(std::nearbyint(ny * double(f))));
-            }
+            int dialogNx = 0, dialogNy = 0;
+            if (!talven::flowGridFits(nx, ny, dialogNx, dialogNy))
+                return fail("flow: --grid: " + v + " has more than " +
+                            std::to_string(talven::kFlowGridCap) +
+                            " nodes; the settings dialog would make it " + number(dialogNx) + "x" +
+                            number(dialogNy));
         } else if (a == "--outlet") {
             if (!takeValue(args, i, v) || !parseSingle(v, outlet))
                 return fail("flow: --outlet needs a number");
@@ -142,56 +140,22 @@ int runFlow(const talven::cli::Args& args) {
     talven::cli::Session session;
     talven::Designer& d = session.designer;
     if (!talven::openControlPointFileForBatch(d, file, &error)) return fail("flow: " + error);
-    session.ui.shown.clear();
-
+    talven::FlowRequest request;
+    request.curve = curve;
+    request.nx = nx;
+    request.ny = ny;
+    request.pins = pins;
+    request.outlet = outlet;
+    request.relaxation = relaxation;
+    request.problem = problem;
+    request.controlPoints = controlPoints;
+    request.display = flowTxt || !svgPath.empty();
+    talven::FlowRun run = talven::runFlow(session, request);
+    if (!run.ok) return fail("flow: " + run.error);
+    const talven::FdField& field = run.field;
+    const bool haveField = run.haveField;
+    const float value = run.value;
     const talven::CurveSet& doc = d.doc();
-    const int count = doc.ctrlCount[curve];
-    if (count < 1) return fail("flow: curve " + std::to_string(curve) + " has no control points");
-    std::vector<float> xs, ys;
-    if (controlPoints) {
-        for (int i = 0; i < count; ++i) {
-            xs.push_back(doc.ctrlX[i][curve]);
-            ys.push_back(doc.ctrlY[i][curve]);
-        }
-    } else {
-        for (int i = 0; i <= doc.segments; ++i) {
-            xs.push_back(doc.curveX[i][curve]);
-            ys.push_back(doc.curveY[i][curve]);
-        }
-    }
-    const int n = static_cast<int>(xs.size()) - 1;
-
-    talven::ObjectiveSetup setup;
-    setup.problem = problem;
-    setup.printFlowTxt = false;  // written below, only when the evaluation succeeded
-    float value = 0, rowSpacing = 0;
-    talven::FdField field;
-    bool haveField = false;
-    const bool display = flowTxt || !svgPath.empty();
-    if (display) {
-        // What evalObjective does for a display evaluation, keeping the field for flow.txt.
-        if (problem == talven::ProblemKind::Test2) {
-            talven::evalObjective(d, setup, xs.data(), ys.data(), n, 1, value, nx, ny, outlet, pins,
-                                  relaxation, rowSpacing);
-        } else {
-            talven::solveFD(d, setup, xs.data(), ys.data(), n, 1, value, nx, ny, outlet, relaxation,
-                            rowSpacing, &field);
-            haveField = true;
-        }
-    }
-    const bool plainNeeded = !display || problem == talven::ProblemKind::BoundaryElement ||
-                             problem == talven::ProblemKind::Test1;
-    if (plainNeeded) {
-        if (problem == talven::ProblemKind::FiniteDifference) {
-            talven::solveFD(d, setup, xs.data(), ys.data(), n, 0, value, nx, ny, outlet, relaxation,
-                            rowSpacing, &field);
-            haveField = true;
-        } else {
-            talven::evalObjective(d, setup, xs.data(), ys.data(), n, 0, value, nx, ny, outlet, pins,
-                                  relaxation, rowSpacing);
-        }
-    }
-    if (!session.ui.shown.empty()) return fail("flow: " + session.ui.shown.front().text);
 
     struct Output {
         std::string path, text;

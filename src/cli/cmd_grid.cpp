@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cli/batch_common.h"
+#include "designer/batch_runs.h"
 #include "cli/cli.h"
 #include "designer/workbench.h"
 #include "files/control_point_file.h"
@@ -83,25 +84,9 @@ int runGrid(const talven::cli::Args& args) {
     talven::Designer& d = session.designer;
 
     if (!talven::openControlPointFileForBatch(d, file, &error)) return fail("grid: " + error);
-    d.selectCurve(curve);
-    const int count = d.doc().ctrlCount[curve];
-    if (count < 3)
-        return fail("grid: curve " + std::to_string(curve) + " has " + std::to_string(count) +
-                    " control points; a grid needs at least 3");
-
-    // The toolbox button takes the copy, "OK" redraws the canvas and generates the grid.
-    d.SSCommand9.click();
-    talven::GridDialog& dlg = session.wb.gridDialog;
-    talven::GridSettings settings;
-    settings.nx = nx;
-    settings.ny = ny;
-    settings.mesh = mesh;
-    settings.writeFiles = false;  // written below, together with the other outputs
-    d.redrawCanvas();
-    const talven::GridOutcome out =
-        talven::makeGrid(dlg.sourceX().data(), dlg.sourceY().data(), dlg.sourceN(), settings,
-                         d.view().originY, d.bezierChecked(), d.canvas(), d.view());
-    if (!out.ok) return fail("grid: the grid cannot be built: " + out.error);
+    const talven::GridRun run = talven::runGrid(session, curve, nx, ny, mesh);
+    if (!run.ok) return fail("grid: " + run.error);
+    const talven::GridOutcome& out = run.outcome;
 
     struct Output {
         std::string path, text;
@@ -113,7 +98,7 @@ int runGrid(const talven::cli::Args& args) {
     for (const Output& o : outputs)
         if (!talven::saveFile(o.path, o.text, &error)) return fail("grid: " + error);
 
-    const talven::GridQuality q = talven::gridQuality(out.grid);
+    const talven::GridQuality& q = run.quality;
     char line[256];
     std::snprintf(line, sizeof line,
                   "cells %d, folded %d, cell angles %.2f to %.2f deg, mean deviation from "

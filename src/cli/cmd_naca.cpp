@@ -3,12 +3,12 @@
 // writes after "Draw" at the start-up view; --selig writes the chord-fraction coordinate list
 // for airfoil analysis tools instead. The code is read as the dialog reads it, without the
 // blanks around it; the default file name keeps them, as the dialog's "Save" does.
-#include <cmath>
 #include <iostream>
 #include <string>
 
 #include "cli/batch_common.h"
 #include "cli/cli.h"
+#include "naca/naca_batch.h"
 #include "naca/naca_section.h"
 #include "platform/text_file.h"
 
@@ -49,40 +49,13 @@ int runNaca(const talven::cli::Args& args) {
         }
     }
     if (!haveCode) return fail("naca: no code given");
-    const std::string typed = code;
-    code = std::string(talven::trimBlanks(typed));
-    if (!talven::isNacaCode(code))
-        return fail("naca: '" + typed + "' is not a NACA 4- or 5-digit code");
-    if (out.empty()) out = typed + ".dat";
+    if (out.empty()) out = code + ".dat";  // the name keeps the blanks as typed
 
-    // The results exactly as the dialog's preview computes them.
-    talven::NacaSection preview;
-    float t = 0, p = 0;
-    talven::makeNaca(code, talven::kPreviewScale, talven::kPreviewX0, talven::kPreviewY0, preview,
-                     t, p);
-    const talven::NacaMeasures r = talven::nacaMeasures(preview, t, p, chord);
-    if (!r.finite()) return fail("naca: the chord length is too large");
-
-    std::string contents;
-    if (selig) {
-        contents = talven::seligText(code);
-    } else {
-        // "Draw" at the start-up view, then "Save".
-        talven::ViewMapping view;
-        talven::NacaSection section;
-        float t2 = 0, p2 = 0;
-        const float scale = static_cast<float>(static_cast<double>(chord) * 30 * view.mappingZoom);
-        try {
-            talven::makeNaca(code, scale, view.toCanvasX(leX), view.toCanvasY(leY), section, t2,
-                             p2);
-        } catch (const talven::EvaluationError&) {
-            return fail("naca: the leading edge lies beyond the range of canvas coordinates");
-        }
-        std::string error;
-        if (!std::isfinite(scale) || !talven::sectionFinite(section) ||
-            !talven::sectionFileText(section, view, contents, &error))
-            return fail("naca: the section lies beyond the range of canvas coordinates");
-    }
+    talven::NacaRun run;
+    std::string why;
+    if (!talven::nacaForBatch(code, chord, leX, leY, !selig, run, &why)) return fail("naca: " + why);
+    const std::string contents = selig ? talven::seligText(run.code) : run.fileText;
+    const talven::NacaMeasures& r = run.measures;
     std::string error;
     if (!talven::saveFile(out, contents, &error)) return fail(error);
 

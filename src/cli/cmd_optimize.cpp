@@ -14,6 +14,7 @@
 #include <string>
 
 #include "cli/batch_common.h"
+#include "designer/batch_runs.h"
 #include "cli/cli.h"
 #include "files/control_point_file.h"
 #include "optimize/history.h"
@@ -33,21 +34,9 @@ std::string number(double v) {
     return text;
 }
 
-std::string oneLine(std::string text) {
-    for (char& c : text)
-        if (c == '\n' || c == '\r') c = ' ';
-    return text;
-}
-
-struct Request {
-    std::string file, out, outDir, history;
-    int curve = 1, method = 1, iterations = 10, jobs = 0, fraction = 0;
-    talven::ProblemKind problem = talven::ProblemKind::Test1;
-    std::string tolerance = "0.00001", outlet = "0", relaxation = "1.20", maxStep = "10",
-                minStep = "1", target = "0.0";
-    int nx = 10, ny = 10, objective = 1;
-    bool lockX = true, lockY = false, freeEnd = false, controlPoints = false, log = false,
-         display = true, flowTxt = false;
+// The run's settings and the files around it.
+struct Request : talven::OptimizeRequest {
+    std::string file, out, history;
 };
 
 // A single argument written back as the text the dialog's box would hold.
@@ -167,32 +156,6 @@ int parse(const talven::cli::Args& args, Request& q) {
     return 0;
 }
 
-// The dialog's boxes as the request says.
-void fill(talven::OptimizationDialog& dlg, const Request& q) {
-    dlg.Check5[q.method].setChecked(true);
-    dlg.Option1[static_cast<int>(q.problem)].setSelected(true);
-    dlg.Check7[q.objective].setChecked(true);
-    dlg.Text10.setText(q.target);
-    dlg.Text1.setText(std::to_string(q.iterations));
-    dlg.Text2.setText(q.tolerance);
-    dlg.Text4.setText(std::to_string(q.nx));
-    dlg.Text5.setText(std::to_string(q.ny));
-    dlg.Text6.setText(q.outlet);
-    dlg.Text7.setText(q.relaxation);
-    dlg.Text8.setText(q.maxStep);
-    dlg.Text9.setText(q.minStep);
-    dlg.Text3.setText(std::to_string(q.fraction));
-    dlg.Check1[0].setChecked(q.lockX);
-    dlg.Check1[1].setChecked(q.lockY);
-    dlg.Check1[2].setChecked(q.display);
-    dlg.Check4.setChecked(q.controlPoints);
-    dlg.Check2.setChecked(q.flowTxt);
-    dlg.Check6.setChecked(q.log);
-    dlg.Check8.setChecked(q.freeEnd);
-    dlg.outputDir = q.outDir;
-    dlg.jobs = q.jobs;
-}
-
 int runOptimize(const talven::cli::Args& args) {
     Request q;
     if (const int status = parse(args, q)) return status;
@@ -201,38 +164,17 @@ int runOptimize(const talven::cli::Args& args) {
     talven::Designer& d = session.designer;
     std::string error;
     if (!talven::openControlPointFileForBatch(d, q.file, &error)) return fail("optimize: " + error);
-    d.selectCurve(q.curve);
-    const int count = d.doc().ctrlCount[q.curve];
-    const int needed = q.method == 2 ? 2 : 3;
-    if (count < needed)
-        return fail("optimize: curve " + std::to_string(q.curve) + " has " + std::to_string(count) +
-                    " control points; this method needs at least " + std::to_string(needed));
-
-    talven::OptimizationDialog& dlg = session.wb.optimization;
-    fill(dlg, q);
-    session.ui.shown.clear();
-    dlg.Command1.click();
-    if (!session.ui.shown.empty() && session.ui.shown.front().title == dlg.kTitle)
-        return fail("optimize: " + oneLine(session.ui.shown.front().text));
-    const talven::DriverOutcome& outcome = dlg.lastOutcome();
-    // Messages shown during the run; the driver's own error message comes last.
-    const size_t shown = session.ui.shown.size();
-    for (size_t i = 0; i < shown; ++i) {
-        const talven::ShownBox& box = session.ui.shown[i];
-        if (box.title == "Result") continue;
-        if (outcome.end == talven::RunEnd::Failed && i + 1 == shown)
-            return fail("optimize: " + oneLine(box.text));
-        std::cerr << "talven-cli: optimize: " << oneLine(box.text) << "\n";
-    }
-    if (outcome.end == talven::RunEnd::TooFewPoints)
-        return fail("optimize: " + d.Label_x.caption());
+    const talven::OptimizeRun run = talven::runOptimize(session, q);
+    for (const std::string& message : run.messages)
+        std::cerr << "talven-cli: optimize: " << message << "\n";
+    if (!run.ok) return fail("optimize: " + run.error);
 
     if (!talven::saveFile(q.out, talven::bezFileText(d.doc(), d.view()), &error))
         return fail("optimize: " + error);
     if (!q.history.empty() &&
         !talven::saveFile(q.history, talven::historySvg(session.wb.history), &error))
         return fail("optimize: " + error);
-    std::cout << "value " << number(outcome.value) << "\n";
+    std::cout << "value " << number(run.outcome.value) << "\n";
     return 0;
 }
 

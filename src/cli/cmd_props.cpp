@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cli/batch_common.h"
+#include "designer/batch_runs.h"
 #include "cli/cli.h"
 #include "files/control_point_file.h"
 #include "files/data_file.h"
@@ -13,23 +14,6 @@
 namespace {
 
 using talven::cli::fail;
-
-// The keys in print order with their boxes: Text1 (false) or Text2 (true) and the index.
-struct Key {
-    const char* name;
-    bool text2;
-    int index;
-};
-const Key kKeys[] = {
-    {"area1", false, 0},        {"area2", false, 1},     {"area", false, 2},
-    {"length1", false, 10},     {"length2", false, 9},   {"length", false, 8},
-    {"ydim", false, 4},         {"xdim", false, 5},      {"xmax", true, 0},
-    {"ymax", true, 1},          {"xmin", true, 2},       {"ymin", true, 3},
-    {"xavg", true, 4},          {"yavg", true, 5},       {"data-area", false, 7},
-    {"data-length", false, 11}, {"data-ydim", false, 6}, {"data-xdim", false, 3},
-    {"data-xmax", true, 11},    {"data-ymax", true, 10}, {"data-xmin", true, 9},
-    {"data-ymin", true, 8},     {"data-xavg", true, 7},  {"data-yavg", true, 6},
-};
 
 int runProps(const talven::cli::Args& args) {
     std::string file, data, error;
@@ -56,19 +40,10 @@ int runProps(const talven::cli::Args& args) {
     if (!talven::openControlPointFileForBatch(d, file, &error)) return fail("props: " + error);
     if (!data.empty() && !talven::openDataFileForBatch(d, data, &error))
         return fail("props: " + error);
-    d.selectCurve(curve);
-    try {
-        for (int c = 1; c <= talven::kCurveCount; ++c) d.evaluateCurve(c);
-    } catch (const std::exception& e) {
-        return fail(std::string("props: the curves cannot be evaluated: ") + e.what());
-    }
-
-    const talven::PropertyTexts t = session.wb.calculation.curveProperties();
-    for (const Key& k : kKeys) {
-        const auto& text = k.text2 ? t.text2[k.index] : t.text1[k.index];
-        if (text) std::cout << k.name << ' ' << *text << '\n';
-    }
-    if (t.failed) return fail("props: a property is out of range; the boxes above were computed");
+    const talven::PropertiesRun run = talven::computeProperties(session, curve);
+    if (!run.error.empty()) return fail("props: " + run.error);
+    for (const auto& [key, text] : run.boxes) std::cout << key << ' ' << text << '\n';
+    if (run.failed) return fail("props: a property is out of range; the boxes above were computed");
     return 0;
 }
 

@@ -215,6 +215,11 @@ bool readBezFile(DesignerHost& host, std::string& name) {
     return false;
 }
 
+bool applyControlPointData(DesignerHost& host, const BezFileData& data, std::string* error) {
+    const std::string name = host.bezFileName();
+    return applyBezData(host, data, name, error);
+}
+
 bool openControlPointFileForBatch(DesignerHost& host, const std::string& path, std::string* error) {
     std::string name = path;
     return readBez(host, name, error);

@@ -65,6 +65,11 @@ bool writeBezFile(DesignerHost& host, std::string& name);
 // document is untouched and *error (when given) holds a one-line reason.
 bool openControlPointFileForBatch(DesignerHost& host, const std::string& path, std::string* error);
 
+// Puts parsed control point data into the document as a successful read does (view adapted to
+// the stored zoom, points converted, curves evaluated, table refreshed), keeping bezFileName.
+// False with *error as the batch reader reports it.
+bool applyControlPointData(DesignerHost& host, const BezFileData& data, std::string* error);
+
 // The menu handlers "&Open control points" (mnu_open, toolbox SSCommand14(0)) and "&Save
 // control points" (mnu_save, toolbox SSCommand14(2)).
 void openControlPoints(DesignerHost& host);

@@ -48,6 +48,22 @@ std::string exportName(const std::string& name) {
     return t;
 }
 
+std::string dataRecord(int number, float x, float y) {
+    return plainText(static_cast<float>(number)) + " " + formatPattern(x, kCoordinatePattern) +
+           " " + formatPattern(y, kCoordinatePattern);
+}
+
+bool dataPointsText(const float* x, const float* y, size_t count, std::string& out) {
+    TextWriter w;
+    for (size_t i = 0; i < count; ++i) {
+        if (!std::isfinite(x[i]) || !std::isfinite(y[i])) return false;
+        w.text(dataRecord(static_cast<int>(i), x[i], y[i]));
+        w.endLine();
+    }
+    out = w.contents();
+    return true;
+}
+
 bool exportText(const CurveSet& doc, ViewMapping& view, float scale, std::string& out) {
     try {
         return exportLines(doc, view, scale, out);
@@ -70,9 +86,7 @@ bool exportLines(const CurveSet& doc, ViewMapping& view, float scale, std::strin
                 const float x = scale * view.toWorldX(doc.curveX[j][c]);
                 const float y = scale * view.toWorldY(doc.curveY[j][c]);
                 if (!std::isfinite(x) || !std::isfinite(y)) return false;
-                w.text(plainText(static_cast<float>(number)) + " " +
-                       formatPattern(x, kCoordinatePattern) + " " +
-                       formatPattern(y, kCoordinatePattern));
+                w.text(dataRecord(number, x, y));
                 w.endLine();
                 ++number;
             }

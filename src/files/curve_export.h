@@ -2,6 +2,7 @@
 // as one numbered point list (curve 1 forwards, then curve 2 backwards), in the data file format.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -20,6 +21,12 @@ std::string exportName(const std::string& name);
 // The file text for the document as the view maps it now, coordinates times scale. False when
 // a scaled coordinate does not fit a single.
 bool exportText(const CurveSet& doc, ViewMapping& view, float scale, std::string& out);
+
+// One record of a data file: the point number, x and y, as this export writes them.
+std::string dataRecord(int number, float x, float y);
+// A data file of the points x/y[0..count-1] (world units), numbered from 0, records as the
+// export writes them. False when a coordinate is not a finite number.
+bool dataPointsText(const float* x, const float* y, size_t count, std::string& out);
 
 // Asks for the scale factor and the file name and writes the file. False when nothing was
 // written (cancelled, not a number, or a failed write, which is reported by a message box).

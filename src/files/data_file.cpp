@@ -38,6 +38,14 @@ bool readData(DesignerHost& host, const std::string& name, std::string* error) {
         if (error) *error = "'" + name + "' is not a valid data file";
         return false;
     }
+    return openDataPointsForBatch(host, xs, ys, name, error);
+}
+
+}  // namespace
+
+bool openDataPointsForBatch(DesignerHost& host, const std::vector<float>& xs,
+                            const std::vector<float>& ys, const std::string& name,
+                            std::string* error) {
     CurveSet& doc = host.doc();
     DataView v;
     if (!fitDataView(doc, xs, ys, v)) {
@@ -68,8 +76,6 @@ bool readData(DesignerHost& host, const std::string& name, std::string* error) {
     host.setCommandEnabled(Command::Fit, true);
     return true;
 }
-
-}  // namespace
 
 bool parseDataText(const std::string& text, std::vector<float>& xs, std::vector<float>& ys) {
     xs.clear();

@@ -37,6 +37,13 @@ bool readDataFile(DesignerHost& host, const std::string& name);
 // As readDataFile without message boxes: failure leaves everything untouched and fills *error.
 bool openDataFileForBatch(DesignerHost& host, const std::string& path, std::string* error);
 
+// What openDataFileForBatch does after parsing the file, for points given as arrays (world
+// units; xs and ys of equal length): the data plot, the view fitted to them, dataFileName set
+// to `name`.
+bool openDataPointsForBatch(DesignerHost& host, const std::vector<float>& xs,
+                            const std::vector<float>& ys, const std::string& name,
+                            std::string* error);
+
 // "Open data file" (mnu_opshape, toolbox SSCommand14(1)).
 void openDataFile(DesignerHost& host);
 // closeDataFile drops the plot (and resets the view while no curve is drawn); "Close data

@@ -476,6 +476,18 @@ GridQuality gridQuality(const Grid& grid) {
     return q;
 }
 
+void gridWorldNodes(const Grid& grid, ViewMapping& view, std::vector<float>& xs,
+                    std::vector<float>& ys) {
+    xs.clear();
+    ys.clear();
+    for (int b = 0; b <= grid.ny; ++b) {
+        for (int a = 0; a <= grid.nx; ++a) {
+            xs.push_back(view.toWorldX(grid.x(b, a)));
+            ys.push_back(view.toWorldY(grid.y(b, a)));
+        }
+    }
+}
+
 std::string plot3dText(const Grid& grid, ViewMapping& view) {
     std::string out = std::to_string(grid.nx + 1) + " " + std::to_string(grid.ny + 1) + "\n";
     auto put = [&](const std::vector<float>& values) {
@@ -493,12 +505,7 @@ std::string plot3dText(const Grid& grid, ViewMapping& view) {
         if (onLine > 0) out += '\n';
     };
     std::vector<float> xs, ys;
-    for (int b = 0; b <= grid.ny; ++b) {
-        for (int a = 0; a <= grid.nx; ++a) {
-            xs.push_back(view.toWorldX(grid.x(b, a)));
-            ys.push_back(view.toWorldY(grid.y(b, a)));
-        }
-    }
+    gridWorldNodes(grid, view, xs, ys);
     put(xs);
     put(ys);
     return out;

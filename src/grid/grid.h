@@ -155,6 +155,11 @@ struct GridQuality {
 };
 GridQuality gridQuality(const Grid& grid);
 
+// The grid points in world units, row b = 0 (on the axis) to ny, each row from column a = 0 (the
+// curve's first point) to nx: the order of a Plot3D block.
+void gridWorldNodes(const Grid& grid, ViewMapping& view, std::vector<float>& xs,
+                    std::vector<float>& ys);
+
 // The grid in the 2-D single-block formatted Plot3D layout: "ni nj", then all x, then all y,
 // i (along the curve) fastest, world units.
 std::string plot3dText(const Grid& grid, ViewMapping& view);

@@ -8,8 +8,11 @@ namespace talven {
 
 namespace {
 
+// The row is shared by every evaluation on one thread: each run builds it on the thread that
+// then evaluates with it, so runs on different threads (documents of a script) never see each
+// other's row.
 std::vector<float>& sharedRow() {
-    static std::vector<float> row;
+    thread_local std::vector<float> row;
     return row;
 }
 

@@ -149,15 +149,16 @@ std::string sectionFileNumber(float value) {
     return formatPattern(sevenDigits(value), "#######0.0#######");
 }
 
-bool sectionFileText(const NacaSection& canvasSection, ViewMapping& view, std::string& contents,
-                     std::string* error) {
+bool sectionWorldPoints(const NacaSection& canvasSection, ViewMapping& view,
+                        std::vector<float>& x, std::vector<float>& y, std::string* error) {
     const NacaSection& s = canvasSection;
     if (s.xu.size() != kNacaPoints || s.xl.size() != kNacaPoints) {
         if (error) *error = "No section has been drawn.";
         return false;
     }
-    TextWriter w;
-    auto point = [&](int i, float cx, float cy) {
+    x.clear();
+    y.clear();
+    auto point = [&](float cx, float cy) {
         float wx = 0, wy = 0;
         try {
             wx = view.toWorldX(cx);
@@ -166,21 +167,30 @@ bool sectionFileText(const NacaSection& canvasSection, ViewMapping& view, std::s
             return false;
         }
         if (!std::isfinite(wx) || !std::isfinite(wy)) return false;
-        w.number(static_cast<float>(i)).zone();
-        w.text(sectionFileNumber(wx)).zone();
-        w.text(sectionFileNumber(wy)).endLine();
+        x.push_back(wx);
+        y.push_back(wy);
         return true;
     };
-    for (int i = kNacaPoints - 1; i >= 0; --i)
-        if (!point(i, s.xu[i], s.yu[i])) {
-            if (error) *error = "The section lies outside the range of world coordinates.";
-            return false;
-        }
-    for (int i = 0; i < kNacaPoints; ++i)
-        if (!point(i, s.xl[i], s.yl[i])) {
-            if (error) *error = "The section lies outside the range of world coordinates.";
-            return false;
-        }
+    bool ok = true;
+    for (int i = kNacaPoints - 1; i >= 0 && ok; --i) ok = point(s.xu[i], s.yu[i]);
+    for (int i = 0; i < kNacaPoints && ok; ++i) ok = point(s.xl[i], s.yl[i]);
+    if (!ok && error) *error = "The section lies outside the range of world coordinates.";
+    return ok;
+}
+
+bool sectionFileText(const NacaSection& canvasSection, ViewMapping& view, std::string& contents,
+                     std::string* error) {
+    std::vector<float> x, y;
+    if (!sectionWorldPoints(canvasSection, view, x, y, error)) return false;
+    TextWriter w;
+    for (size_t k = 0; k < x.size(); ++k) {
+        // Indices run 105 .. 0 over the upper surface, then 0 .. 105 over the lower one.
+        const int i = k < kNacaPoints ? kNacaPoints - 1 - static_cast<int>(k)
+                                      : static_cast<int>(k) - kNacaPoints;
+        w.number(static_cast<float>(i)).zone();
+        w.text(sectionFileNumber(x[k])).zone();
+        w.text(sectionFileNumber(y[k])).endLine();
+    }
     contents = w.contents();
     return true;
 }

@@ -75,6 +75,12 @@ std::string measureText(float value);
 // Number text of the section file: "#######0.0#######" of the single's 7 significant digits.
 std::string sectionFileNumber(float value);
 
+// The points of the section file in world units, in its order (upper surface from the trailing
+// edge to the leading edge, then the lower surface back): 212 of them. False (with *error set)
+// when no section is drawn or a coordinate is not a finite number in world units.
+bool sectionWorldPoints(const NacaSection& canvasSection, ViewMapping& view,
+                        std::vector<float>& x, std::vector<float>& y, std::string* error);
+
 // The section file: 212 lines, upper surface from the trailing edge (index 105) to the leading
 // edge, then the lower surface from the leading edge to the trailing edge; each line the index,
 // the world x and the world y in print zones. False (with *error set) when a coordinate is not a

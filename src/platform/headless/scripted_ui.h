@@ -2,6 +2,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -49,8 +50,11 @@ class ScriptedUi : public Ui {
     // an Esc typed at that moment would.
     int stopAtPoll = 0;
     int stopPolls = 0;
+    // Asked at every poll of a run; true asks the run to stop (a script's own stop signal).
+    std::function<bool()> stopPoll;
     bool stopRequested() override {
         if (stoppable() && ++stopPolls == stopAtPoll) requestStop();
+        if (stoppable() && stopPoll && stopPoll()) requestStop();
         return Ui::stopRequested();
     }
 
