@@ -36,7 +36,15 @@ py::dict properties(Document& doc, const py::handle& curveArg) {
     if (!run.error.empty()) throw py::value_error(run.error);
     if (run.failed) raiseSolverError("a property is out of range");
     py::dict out;
-    for (const auto& [key, text] : run.boxes) out[py::str(key)] = boxNumber(text);
+    for (const auto& [key, text] : run.boxes) {
+        // Extreme points show as "( x, y )".
+        const size_t comma = text.find(',');
+        if (text.rfind("(", 0) == 0 && comma != std::string::npos)
+            out[py::str(key)] =
+                py::make_tuple(boxNumber(text.substr(1)), boxNumber(text.substr(comma + 1)));
+        else
+            out[py::str(key)] = boxNumber(text);
+    }
     return out;
 }
 
@@ -107,7 +115,9 @@ void addAnalysis(py::module_& m) {
           "What 'Calculate' of the 'Calculation' dialog shows for curve 1 or 2 of `doc` (and "
           "its data, when it has a data file), by the keys of `talven-cli props`: area1, area2, "
           "area, length1, length2, length, ydim, xdim, xmax, ymax, xmin, ymin, xavg, yavg and "
-          "the data- keys, as floats of the texts the boxes show. `doc` is not changed.");
+          "the data- keys, as the numbers of the texts the boxes show: floats, and (x, y) "
+          "tuples for the extreme points (xmax .. ymin, which the boxes show as points). `doc` "
+          "is not changed.");
 
     py::class_<FitResult>(m, "FitResult", "The result of talven.fit.")
         .def_property_readonly(

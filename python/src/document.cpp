@@ -73,6 +73,7 @@ void setOrder(Document& doc, const py::handle& text) {
     options.hasOrder = true;
     options.order = boxText(text, "order");
     doc.session->apply(options);
+    doc.designer().applyOrderOrTension();
 }
 
 void setTension(Document& doc, const py::handle& text) {
@@ -80,6 +81,7 @@ void setTension(Document& doc, const py::handle& text) {
     options.hasTension = true;
     options.tension = boxText(text, "tension");
     doc.session->apply(options);
+    doc.designer().applyOrderOrTension();
 }
 
 py::array_t<double> evaluated(Document& doc, const py::handle& curve) {
@@ -127,10 +129,12 @@ void addDocument(py::module_& m) {
                       "Setting it checks that kind box, as a click does.")
         .def_property(
             "order", [](Document& d) { return d.designer().Text1.text(); }, &setOrder,
-            "The B-spline order box, the text a user types ('3'); setting it types the text.")
+            "The B-spline order box, the text a user types ('3'); setting it types the text and "
+            "applies it (the double click on the box).")
         .def_property(
             "tension", [](Document& d) { return d.designer().Text2.text(); }, &setTension,
-            "The tension box, the text a user types ('10'); setting it types the text.")
+            "The tension box, the text a user types ('10'); setting it types the text and applies "
+            "it (the double click on the box).")
         .def("evaluated", &evaluated, py::arg("curve") = 1,
              "evaluated(curve=1) -> ndarray (101, 2)\n\nThe evaluated points of curve 1 or 2 "
              "in world units.")
@@ -146,14 +150,12 @@ void addDocument(py::module_& m) {
         .def(
             "redo", [](Document& d) { d.designer().redo(); },
             "Redoes the last undone step, as Edit > Redo does.")
-        .def(
-            "__repr__",
-            [](Document& d) {
-                const CurveSet& doc = d.designer().doc();
-                return "<talven.Document " + getKind(d) + ", curves of " +
-                       std::to_string(doc.ctrlCount[1]) + " and " +
-                       std::to_string(doc.ctrlCount[2]) + " control points>";
-            });
+        .def("__repr__", [](Document& d) {
+            const CurveSet& doc = d.designer().doc();
+            return "<talven.Document " + getKind(d) + ", curves of " +
+                   std::to_string(doc.ctrlCount[1]) + " and " + std::to_string(doc.ctrlCount[2]) +
+                   " control points>";
+        });
 }
 
 }  // namespace talven::py_module

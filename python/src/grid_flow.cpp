@@ -34,8 +34,8 @@ GridResult grid(Document& doc, const py::handle& curveArg, const py::handle& nxA
     GridResult out;
     {
         py::gil_scoped_release release;
-        out.run = runGrid(*session, curve, static_cast<int16_t>(nx), static_cast<int16_t>(ny),
-                          false);
+        out.run =
+            runGrid(*session, curve, static_cast<int16_t>(nx), static_cast<int16_t>(ny), false);
         if (out.run.ok) gridWorldNodes(out.run.outcome.grid, out.run.view, out.x, out.y);
     }
     if (!out.run.ok) throw py::value_error(out.run.error);
@@ -100,7 +100,8 @@ py::object fieldArray(const FlowResult& f, const std::vector<float>& values) {
 }  // namespace
 
 void addGridFlow(py::module_& m) {
-    py::class_<GridResult>(m, "Grid", "A grid between a curve and the zero axis: talven.grid's result.")
+    py::class_<GridResult>(m, "Grid",
+                           "A grid between a curve and the zero axis: talven.grid's result.")
         .def_property_readonly(
             "x",
             [](const GridResult& g) {

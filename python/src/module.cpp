@@ -157,7 +157,8 @@ py::array_t<double> readData(const py::object& pathArg) {
     std::string text;
     if (!loadFile(path, &text)) raiseFileError(path, "cannot read '" + path + "'");
     std::vector<float> xs, ys;
-    if (!parseDataText(text, xs, ys)) throw py::value_error("'" + path + "' is not a valid data file");
+    if (!parseDataText(text, xs, ys))
+        throw py::value_error("'" + path + "' is not a valid data file");
     return pointsArray(xs, ys);
 }
 

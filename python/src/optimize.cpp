@@ -1,4 +1,5 @@
 // Shape optimisation runs, with a callback and Ctrl+C as their stop request.
+#include <cfloat>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -38,12 +39,14 @@ struct LogFolder {
     }
 };
 
-std::string numberText(const py::handle& value, const char* what, float lo, float hi) {
+// A number in lo..hi, passed on as the text a user would type; the limits as the dialog names
+// them.
+std::string numberText(const py::handle& value, const char* what, float lo, float hi,
+                       const char* range) {
     const float f = singleNumber(value, what);
     if (f < lo || f > hi)
         throw py::value_error(std::string(what) + ": " + py::repr(value).cast<std::string>() +
-                              " is not a number from " + py::repr(py::float_(lo)).cast<std::string>() +
-                              " to " + py::repr(py::float_(hi)).cast<std::string>());
+                              " is not a number " + range);
     return boxText(value, what);
 }
 
@@ -73,7 +76,7 @@ OptimizeResult optimize(Document& doc, const std::string& method, const std::str
         throw py::value_error("problem: unknown problem '" + problem +
                               "' (test1, test2, fd or be)");
     q.iterations = wholeNumber(iterations, "iterations", 0, 50);
-    q.tolerance = numberText(tolerance, "tolerance", 0.000001f, 3.4e38f);
+    q.tolerance = numberText(tolerance, "tolerance", 0.000001f, FLT_MAX, "of at least 0.000001");
     if (!py::isinstance<py::sequence>(gridArg) || py::len(gridArg) != 2)
         throw py::value_error("grid: a pair (nx, ny) is needed");
     const py::sequence g = py::reinterpret_borrow<py::sequence>(gridArg);
@@ -81,9 +84,9 @@ OptimizeResult optimize(Document& doc, const std::string& method, const std::str
     q.ny = wholeNumber(g[1], "grid ny", 2, 9999);
     singleNumber(outlet, "outlet");
     q.outlet = boxText(outlet, "outlet");
-    q.relaxation = numberText(relaxation, "relaxation", 1, 1.9f);
-    q.maxStep = numberText(maxStep, "max_step", 0, 1e6f);
-    q.minStep = numberText(minStep, "min_step", 0, 1e6f);
+    q.relaxation = numberText(relaxation, "relaxation", 1, 1.9f, "from 1 to 1.9");
+    q.maxStep = numberText(maxStep, "max_step", 0, 1e6f, "from 0 to 1000000 (world units)");
+    q.minStep = numberText(minStep, "min_step", 0, 1e6f, "from 0 to 1000000 (world units)");
     if (py::isinstance<py::str>(objective)) {
         const std::string o = objective.cast<std::string>();
         if (o == "max")
@@ -138,7 +141,7 @@ OptimizeResult optimize(Document& doc, const std::string& method, const std::str
     const auto historyRecord = hooks.record;
     hooks.record = [&](long evaluations, float best) {
         if (historyRecord) historyRecord(evaluations, best);
-        if (callback.is_none()) return;
+        if (callback.is_none() || stoppedByCallback) return;
         py::gil_scoped_acquire acquire;
         if (pending) return;
         std::vector<float> x, y;
@@ -178,8 +181,8 @@ OptimizeResult optimize(Document& doc, const std::string& method, const std::str
     for (const auto& entry : std::filesystem::directory_iterator(folder.path)) {
         std::string text;
         if (entry.is_regular_file() && loadFile(entry.path().string(), &text))
-            out.logs[py::str(entry.path().filename().string())] = py::bytes(text).attr("decode")(
-                "utf-8", "replace");
+            out.logs[py::str(entry.path().filename().string())] =
+                py::bytes(text).attr("decode")("utf-8", "replace");
     }
     out.document = py::cast(std::move(result));
     return out;

@@ -6,9 +6,16 @@ import talven
 from conftest import cli, naca_upper
 
 
+def box_value(text):
+    """A box's text as a number; the extreme points show as "( x, y )"."""
+    if text.startswith("("):
+        return tuple(float(v) for v in text.strip("() ").split(","))
+    return float(text)
+
+
 def cli_props(*args):
     _, out, _ = cli("props", *args)
-    return {key: float(text) for key, text in (line.split(" ", 1) for line in out.splitlines())}
+    return {key: box_value(text) for key, text in (line.split(" ", 1) for line in out.splitlines())}
 
 
 @pytest.mark.parametrize("name,curve,kind,data", [
@@ -98,7 +105,7 @@ def test_fit_leaves_its_start_document_alone(files):
     ({"multiplier": 1.5}, "the step size multiplier is at most 1"),
     ({"allowance": float("nan")}, "allowance: nan is not a finite"),
     ({"lock_x": True, "lock_y": True}, "lock_x and lock_y exclude each other"),
-    ({"data": [[1, 1]]}, "at least 2 points to fit"),
+    ({"data": [[1, 1]]}, "'data': the points cannot be fitted into the view"),
 ])
 def test_fit_refusals(files, kw, message):
     args = {"data": naca_upper(files), "points": 6}
@@ -118,9 +125,9 @@ def test_naca_equals_the_batch_tool(tmp_path, code, chord, le):
     _, printed, _ = cli("naca", code, "--chord", chord, "--le", f"{le[0]},{le[1]}", "--out", out)
     want = {k: float(v) for k, v in (line.split() for line in printed.splitlines())}
     s = talven.naca(code, chord=chord, le=le)
-    for key in ("thickness", "highest", "area"):
-        assert getattr(s, key) == pytest.approx(want[key], rel=6e-7, abs=1e-10)
-    assert s.file_text() == out.read_text(newline="")
+    for key in ("thickness", "highest", "area"):  # printed with up to 5 decimals
+        assert getattr(s, key) == pytest.approx(want[key], rel=6e-7, abs=5.1e-6)
+    assert s.file_text() == out.read_bytes().decode()
     rows = np.array([line.split()[1:] for line in out.read_text().splitlines()], dtype=float)
     np.testing.assert_allclose(s.points, rows, rtol=6e-7, atol=1e-5)
     cli("naca", code, "--selig", "--out", tmp_path / "selig.txt")

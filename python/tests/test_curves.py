@@ -89,9 +89,13 @@ def test_document_boxes_curves_and_undo(files):
     doc.order = "4"
     assert (doc.kind, doc.order) == ("bspline", "4")
     np.testing.assert_array_equal(doc.evaluated(1), cli_eval(POINTS, "bspline", "4", "10"))
-    doc.undo()
-    doc.undo()
-    assert (doc.kind, doc.order) == ("bezier", "3")
+    doc.tension = 0.5
+    doc.kind = "tspline"
+    assert doc.tension == "0.5"
+    np.testing.assert_array_equal(doc.evaluated(1), cli_eval(POINTS, "tspline", "4", "0.5"))
+    for _ in range(6):
+        doc.undo()
+    assert (doc.kind, doc.order, doc.tension) == ("bezier", "3", "10")
     np.testing.assert_array_equal(doc.evaluated(1), before_curve)
 
     new = [POINTS[:4] * 0.5, np.array([[0, 0], [5, 5]])]
@@ -141,7 +145,7 @@ def test_save_writes_the_control_point_file_format(files):
 
 def test_file_errors(files, tmp_path):
     (tmp_path / "bad.bez").write_text("Controlpoints\r\n 1 \r\n 1  x\r\n")
-    (tmp_path / "bad.dat").write_text("1 2\n3\n")
+    (tmp_path / "bad.dat").write_text("0 1 2\n1 3 y\n")
     with pytest.raises(FileNotFoundError):
         talven.Document.open(tmp_path / "missing.bez")
     with pytest.raises(ValueError, match="not a valid control point file"):

@@ -53,7 +53,7 @@ def test_optimize_equals_the_batch_tool(files, name, kw):
         np.testing.assert_allclose(got, want, rtol=6e-7, atol=1e-5)
     for got, want in zip(doc.curves, before):  # the document itself is unchanged
         np.testing.assert_array_equal(got, want)
-    assert r.logs == {p.name: p.read_text() for p in logs.iterdir()}
+    assert r.logs == {p.name: p.read_bytes().decode() for p in logs.iterdir()}
     evaluations, best_values = r.history
     assert len(evaluations) == len(best_values) > 0
     assert np.all(np.diff(evaluations) > 0)
@@ -108,8 +108,9 @@ def test_ctrl_c_stops_the_run_and_raises_keyboard_interrupt(files):
     ({"method": "ga"}, ValueError, "method: 'ga' is not sd, seq or doe"),
     ({"problem": "cfd"}, ValueError, "unknown problem 'cfd'"),
     ({"iterations": 61}, ValueError, "iterations: 61 is not a whole number from 0 to 50"),
-    ({"relaxation": 2}, ValueError, "relaxation: 2 is not a number from 1.0 to 1.9"),
-    ({"tolerance": 0}, ValueError, "tolerance: 0 is not a number from 1e-06"),
+    ({"relaxation": 2}, ValueError, "relaxation: 2 is not a number from 1 to 1.9"),
+    ({"tolerance": 0}, ValueError, "tolerance: 0 is not a number of at least 0.000001"),
+    ({"max_step": -1}, ValueError, r"max_step: -1 is not a number from 0 to 1000000 \(world"),
     ({"objective": "least"}, ValueError, "objective: 'least' is not min, max, zero or a number"),
     ({"locks": "z"}, ValueError, "locks: 'z' is not x, y, xy or none"),
     ({"jobs": 0}, ValueError, "jobs: 0 is not a whole number from 1 to 1024"),

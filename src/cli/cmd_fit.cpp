@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "cli/batch_common.h"
-#include "designer/batch_runs.h"
 #include "cli/cli.h"
+#include "designer/batch_runs.h"
 #include "files/control_point_file.h"
 #include "files/data_file.h"
 #include "platform/number_text.h"
@@ -98,7 +98,8 @@ int runFit(const talven::cli::Args& args) {
     if (!talven::saveFile(out, talven::bezFileText(d.doc(), d.view()), &error))
         return fail("fit: " + error);
     std::cout << "average error " << talven::formatPattern(run.averageError, "####0.0######")
-              << "\nmax deviation " << talven::formatPattern(run.maxDeviation, "####0.0######") << '\n';
+              << "\nmax deviation " << talven::formatPattern(run.maxDeviation, "####0.0######")
+              << '\n';
     return 0;
 }
 

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "cli/batch_common.h"
-#include "designer/batch_runs.h"
 #include "cli/cli.h"
+#include "designer/batch_runs.h"
 #include "designer/workbench.h"
 #include "files/control_point_file.h"
 #include "flow/fd_solver.h"
@@ -94,7 +94,8 @@ int runFlow(const talven::cli::Args& args) {
         } else if (a == "--grid") {
             if (!takeValue(args, i, v)) return fail("flow: --grid needs NXxNY");
             const size_t x = v.find('x');
-            if (x == std::string::npos || !parseWhole(v.substr(0, x), 2, talven::kFlowGridCap, nx) ||
+            if (x == std::string::npos ||
+                !parseWhole(v.substr(0, x), 2, talven::kFlowGridCap, nx) ||
                 !parseWhole(v.substr(x + 1), 2, talven::kFlowGridCap, ny))
                 return fail("flow: --grid: '" + v +
                             "' is not NXxNY with whole numbers of at least 2");

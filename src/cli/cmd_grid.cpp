@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "cli/batch_common.h"
-#include "designer/batch_runs.h"
 #include "cli/cli.h"
+#include "designer/batch_runs.h"
 #include "designer/workbench.h"
 #include "files/control_point_file.h"
 #include "grid/grid.h"

@@ -53,7 +53,8 @@ int runNaca(const talven::cli::Args& args) {
 
     talven::NacaRun run;
     std::string why;
-    if (!talven::nacaForBatch(code, chord, leX, leY, !selig, run, &why)) return fail("naca: " + why);
+    if (!talven::nacaForBatch(code, chord, leX, leY, !selig, run, &why))
+        return fail("naca: " + why);
     const std::string contents = selig ? talven::seligText(run.code) : run.fileText;
     const talven::NacaMeasures& r = run.measures;
     std::string error;

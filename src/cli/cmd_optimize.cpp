@@ -14,8 +14,8 @@
 #include <string>
 
 #include "cli/batch_common.h"
-#include "designer/batch_runs.h"
 #include "cli/cli.h"
+#include "designer/batch_runs.h"
 #include "files/control_point_file.h"
 #include "optimize/history.h"
 #include "optimize/optimization_dialog.h"

@@ -47,8 +47,7 @@ void worldControlPoints(DesignerHost& host, int curve, std::vector<float>& x,
     }
 }
 
-void worldCurvePoints(DesignerHost& host, int curve, std::vector<float>& x,
-                      std::vector<float>& y) {
+void worldCurvePoints(DesignerHost& host, int curve, std::vector<float>& x, std::vector<float>& y) {
     const CurveSet& doc = host.doc();
     x.clear();
     y.clear();
@@ -132,7 +131,8 @@ FitRun runFit(HeadlessSession& session, const FitRequest& request) {
         return run;
     }
     if (!report.ok) {
-        run.error = "the fit failed" + (report.message.empty() ? std::string() : ": " + report.message);
+        run.error =
+            "the fit failed" + (report.message.empty() ? std::string() : ": " + report.message);
         return run;
     }
 
@@ -232,8 +232,8 @@ FlowRun runFlow(HeadlessSession& session, const FlowRequest& q) {
             run.haveField = true;
         }
     }
-    const bool plainNeeded = !q.display || q.problem == ProblemKind::BoundaryElement ||
-                             q.problem == ProblemKind::Test1;
+    const bool plainNeeded =
+        !q.display || q.problem == ProblemKind::BoundaryElement || q.problem == ProblemKind::Test1;
     if (plainNeeded) {
         if (q.problem == ProblemKind::FiniteDifference) {
             solveFD(d, setup, xs.data(), ys.data(), n, 0, run.value, q.nx, q.ny, q.outlet,

@@ -103,7 +103,8 @@ FieldNodes fieldNodes(const FdField& field, ViewMapping& view);
 
 // ---- "Test optimization problems" ----
 struct OptimizeRequest {
-    int curve = 1, method = 1, iterations = 10, jobs = 0, fraction = 0;  // method 0 seq, 1 DOE, 2 SD
+    int curve = 1, method = 1, iterations = 10, jobs = 0,
+        fraction = 0;  // method 0 seq, 1 DOE, 2 SD
     ProblemKind problem = ProblemKind::Test1;
     std::string tolerance = "0.00001", outlet = "0", relaxation = "1.20", maxStep = "10",
                 minStep = "1", target = "0.0";

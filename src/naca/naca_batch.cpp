@@ -12,7 +12,8 @@ bool nacaForBatch(const std::string& typedCode, float chord, float leX, float le
     };
     out = NacaRun{};
     out.code = std::string(trimBlanks(typedCode));
-    if (!isNacaCode(out.code)) return refuse("'" + typedCode + "' is not a NACA 4- or 5-digit code");
+    if (!isNacaCode(out.code))
+        return refuse("'" + typedCode + "' is not a NACA 4- or 5-digit code");
 
     // The results exactly as the dialog's preview computes them.
     NacaSection preview;

@@ -149,8 +149,8 @@ std::string sectionFileNumber(float value) {
     return formatPattern(sevenDigits(value), "#######0.0#######");
 }
 
-bool sectionWorldPoints(const NacaSection& canvasSection, ViewMapping& view,
-                        std::vector<float>& x, std::vector<float>& y, std::string* error) {
+bool sectionWorldPoints(const NacaSection& canvasSection, ViewMapping& view, std::vector<float>& x,
+                        std::vector<float>& y, std::string* error) {
     const NacaSection& s = canvasSection;
     if (s.xu.size() != kNacaPoints || s.xl.size() != kNacaPoints) {
         if (error) *error = "No section has been drawn.";

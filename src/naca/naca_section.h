@@ -78,8 +78,8 @@ std::string sectionFileNumber(float value);
 // The points of the section file in world units, in its order (upper surface from the trailing
 // edge to the leading edge, then the lower surface back): 212 of them. False (with *error set)
 // when no section is drawn or a coordinate is not a finite number in world units.
-bool sectionWorldPoints(const NacaSection& canvasSection, ViewMapping& view,
-                        std::vector<float>& x, std::vector<float>& y, std::string* error);
+bool sectionWorldPoints(const NacaSection& canvasSection, ViewMapping& view, std::vector<float>& x,
+                        std::vector<float>& y, std::string* error);
 
 // The section file: 212 lines, upper surface from the trailing edge (index 105) to the leading
 // edge, then the lower surface from the leading edge to the trailing edge; each line the index,
