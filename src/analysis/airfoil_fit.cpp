@@ -13,15 +13,12 @@ using Vec = Eigen::VectorXd;
 using Mat = Eigen::MatrixXd;
 
 constexpr int kSamples = 128;  // curve samples that seed each foot-point search
-// Levenberg-Marquardt steps of the fit at the asked count and of the counts below it, which
-// only seed the next count. A local fit also ends after three steps in a row that gain less
-// than a small part of the measure: the measure's valleys are long and flat (the control
-// points slide along them while the curve barely changes), and walking them to the end buys
-// nothing a user could see.
-constexpr int kFinalIterations = 100;
-constexpr double kFinalQuietGain = 1e-6;
-constexpr int kSeedIterations = 40;
-constexpr double kSeedQuietGain = 1e-4;
+// Levenberg-Marquardt steps of one local fit. It also ends after three steps in a row that
+// gain less than a small part of the measure: the measure's valleys are long and flat (the
+// control points slide along them while the curve barely changes), and walking them to the end
+// buys nothing a user could see.
+constexpr int kIterations = 100;
+constexpr double kQuietGain = 1e-6;
 
 // Bernstein bases of degree deg, deg-1 and deg-2 at t, by the de Casteljau recurrence, which
 // builds the lower degrees on the way (b2 and b1 may be null).
@@ -46,6 +43,10 @@ void bernstein(int deg, double t, double* b, double* b1, double* b2) {
 struct Curve {
     int n = 0;  // control points
     std::vector<double> x, y, dx, dy, ddx, ddy;
+    // The same curve in powers of t, for the many evaluations of the foot-point searches. At
+    // 13 points the coefficients reach some 10^4 times the coordinates, which leaves some
+    // 12 significant digits: far more than a distance needs.
+    std::vector<double> cx, cy;
 
     explicit Curve(const std::vector<AirfoilPoint>& q) : n(static_cast<int>(q.size())) {
         for (const AirfoilPoint& p : q) x.push_back(p.x), y.push_back(p.y);
@@ -53,6 +54,42 @@ struct Curve {
             dx.push_back(x[i + 1] - x[i]), dy.push_back(y[i + 1] - y[i]);
         for (int i = 0; i + 2 < n; ++i)
             ddx.push_back(dx[i + 1] - dx[i]), ddy.push_back(dy[i + 1] - dy[i]);
+        // a_k = C(d, k) * sum over i <= k of (-1)^(k - i) C(k, i) Q_i, with d = n - 1.
+        const int d = n - 1;
+        std::vector<double> row(n, 0);  // C(k, i) for the current k
+        double cdk = 1;                 // C(d, k)
+        for (int k = 0; k <= d; ++k) {
+            for (int i = k; i > 0; --i) row[i] += row[i - 1];
+            row[0] = 1;
+            double sx = 0, sy = 0;
+            for (int i = 0; i <= k; ++i) {
+                const double sign = (k - i) % 2 ? -1 : 1;
+                sx += sign * row[i] * x[i];
+                sy += sign * row[i] * y[i];
+            }
+            cx.push_back(cdk * sx);
+            cy.push_back(cdk * sy);
+            cdk = cdk * (d - k) / (k + 1);
+        }
+    }
+
+    // Point, first and second derivative at t by Horner's scheme on the powers.
+    void fastEval(double t, double& px, double& py, double& d1x, double& d1y, double& d2x,
+                  double& d2y) const {
+        const int d = n - 1;
+        px = cx[d], py = cy[d];
+        d1x = d1y = d2x = d2y = 0;
+        for (int k = d - 1; k >= 0; --k) {
+            d2x = d2x * t + d1x, d2y = d2y * t + d1y;
+            d1x = d1x * t + px, d1y = d1y * t + py;
+            px = px * t + cx[k], py = py * t + cy[k];
+        }
+        d2x *= 2, d2y *= 2;
+    }
+    void fastPoint(double t, double& px, double& py) const {
+        const int d = n - 1;
+        px = cx[d], py = cy[d];
+        for (int k = d - 1; k >= 0; --k) px = px * t + cx[k], py = py * t + cy[k];
     }
 
     // Point, first and second derivative at t.
@@ -78,13 +115,8 @@ struct Projector {
     std::vector<double> sx, sy;
 
     explicit Projector(const Curve& curve) : c(curve), sx(kSamples + 1), sy(kSamples + 1) {
-        double b[kAirfoilFitMaxPoints + 1];
-        for (int k = 0; k <= kSamples; ++k) {
-            bernstein(c.n - 1, static_cast<double>(k) / kSamples, b, nullptr, nullptr);
-            double x = 0, y = 0;
-            for (int i = 0; i < c.n; ++i) x += b[i] * c.x[i], y += b[i] * c.y[i];
-            sx[k] = x, sy[k] = y;
-        }
+        for (int k = 0; k <= kSamples; ++k)
+            c.fastPoint(static_cast<double>(k) / kSamples, sx[k], sy[k]);
     }
 
     // Returns the squared distance; t receives the foot point's parameter.
@@ -101,7 +133,7 @@ struct Projector {
         double bestT = tt;
         for (int it = 0; it < 40; ++it) {
             double x, y, d1x, d1y, d2x, d2y;
-            c.eval(tt, x, y, d1x, d1y, d2x, d2y);
+            c.fastEval(tt, x, y, d1x, d1y, d2x, d2y);
             const double ex = x - px, ey = y - py;
             const double d = ex * ex + ey * ey;
             if (d < bestD) bestD = d, bestT = tt;
@@ -119,7 +151,7 @@ struct Projector {
         // The search may end at a bracket end it never evaluated.
         for (double e : {lo, hi}) {
             double x, y, d1x, d1y, d2x, d2y;
-            c.eval(e, x, y, d1x, d1y, d2x, d2y);
+            c.fastEval(e, x, y, d1x, d1y, d2x, d2y);
             const double d = (x - px) * (x - px) + (y - py) * (y - py);
             if (d < bestD) bestD = d, bestT = e;
         }
@@ -368,8 +400,7 @@ bool fitAirfoilSurface(const std::vector<AirfoilPoint>& surface, int count, Airf
             candidates.push_back(linearFit(pr, starts[k]));
         for (Vec& th : candidates) {
             if (!th.allFinite()) continue;
-            const double f = last ? localFit(pr, th, kFinalIterations, kFinalQuietGain)
-                                  : localFit(pr, th, kSeedIterations, kSeedQuietGain);
+            const double f = localFit(pr, th, kIterations, kQuietGain);
             if (f < bestF && th.allFinite()) {
                 bestF = f;
                 best = pr.control(th);

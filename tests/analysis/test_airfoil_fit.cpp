@@ -68,7 +68,7 @@ TEST(AirfoilFit, ReproducesTheCurveThePointsCameFrom) {
     EXPECT_LT(back.maxDistance, 1e-4 * 100);
 }
 
-TEST(AirfoilFit, KeepsTheConstraintsAtEveryCount) {
+TEST(AirfoilFit, KeepsTheConstraintsAndNeverFitsWorseWithMorePoints) {
     const AirfoilCoordinates s = airfoilshapes::coordinates(Kind::HighLift, 101);
     for (const auto& [surface, side] :
          {std::pair{&s.upper, AirfoilSide::Upper}, std::pair{&s.lower, AirfoilSide::Lower}}) {
@@ -82,9 +82,9 @@ TEST(AirfoilFit, KeepsTheConstraintsAtEveryCount) {
             EXPECT_EQ(fit.control[1].x, surface->front().x);
             EXPECT_EQ(fit.control.back().x, surface->back().x);
             EXPECT_EQ(fit.control.back().y, surface->back().y);
-            // Each count starts from the curve of the count below: more points never fit
-            // much worse (the lower counts are seeds, polished less than a final fit).
-            EXPECT_LE(fit.rms, previous * 1.05) << n;
+            // Each count starts from the best curve of the count below, raised: more points
+            // never fit worse.
+            EXPECT_LE(fit.rms, previous * (1 + 1e-12)) << n;
             ASSERT_EQ(fit.distance.size(), surface->size());
             previous = fit.rms;
         }
