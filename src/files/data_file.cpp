@@ -38,6 +38,17 @@ bool readData(DesignerHost& host, const std::string& name, std::string* error) {
         if (error) *error = "'" + name + "' is not a valid data file";
         return false;
     }
+    return loadDataPoints(host, name, xs, ys, error);
+}
+
+}  // namespace
+
+bool loadDataPoints(DesignerHost& host, const std::string& name, const std::vector<float>& xs,
+                    const std::vector<float>& ys, std::string* error) {
+    if (xs.size() != ys.size() || xs.size() > kMaxDataPoints) {
+        if (error) *error = "'" + name + "' holds more points than a data file can";
+        return false;
+    }
     CurveSet& doc = host.doc();
     DataView v;
     if (!fitDataView(doc, xs, ys, v)) {
@@ -68,8 +79,6 @@ bool readData(DesignerHost& host, const std::string& name, std::string* error) {
     host.setCommandEnabled(Command::Fit, true);
     return true;
 }
-
-}  // namespace
 
 bool parseDataText(const std::string& text, std::vector<float>& xs, std::vector<float>& ys) {
     xs.clear();

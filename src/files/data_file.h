@@ -34,6 +34,12 @@ bool fitDataView(const CurveSet& doc, const std::vector<float>& xs, const std::v
 // the view zooms, redraw). A bad file shows the "File error" message and changes nothing.
 bool readDataFile(DesignerHost& host, const std::string& name);
 
+// Loads world points as the data file `name` would load them (the plot, the view fit and every
+// other effect of readDataFile) without reading a file; for readers of other point formats.
+// False when the view cannot be fitted to the points: nothing changes and *error says why.
+bool loadDataPoints(DesignerHost& host, const std::string& name, const std::vector<float>& xs,
+                    const std::vector<float>& ys, std::string* error);
+
 // As readDataFile without message boxes: failure leaves everything untouched and fills *error.
 bool openDataFileForBatch(DesignerHost& host, const std::string& path, std::string* error);
 
