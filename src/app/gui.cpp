@@ -82,6 +82,18 @@ Gui::Gui(Ui* externalUi)
         historyWindow->show();
         historyWindow->raise();
     };
+    wallPressureWindow = std::make_unique<WallPressureWindow>(wb.wallPressure, &window);
+    wb.wallPressure.onShow = [this, placed = false]() mutable {
+        if (!placed) {  // first shown below the history window
+            placed = true;
+            const QRect frame = window.geometry();
+            wallPressureWindow->move(
+                frame.right() - wallPressureWindow->width() - 24,
+                frame.top() + 60 + historyWindow->frameGeometry().height() + 8);
+        }
+        wallPressureWindow->show();
+        wallPressureWindow->raise();
+    };
 
     canvas->onMouseDown = [&d](int button, float x, float y) { d.mouseDown(button, x, y); };
     canvas->onMouseMove = [&d](int button, float x, float y) { d.mouseMove(button, x, y); };

@@ -1,12 +1,16 @@
 // talven-cli flow FILE.bez [--curve 1|2] [--solver fd|be|test1|test2] [--grid NXxNY]
 //                          [--outlet V] [--relaxation R] [--pins K] [--control-points]
 //                          [--flow-txt] [--field OUT.csv] [--svg OUT.svg]
+//                          [--wall OUT.csv] [--wall-svg OUT.svg]
 // Opens the control point file as the designer does and evaluates the objective for the chosen
 // curve (its 101 evaluated points, or its control points) as a plain evaluation, printing
 // "value V". --flow-txt and --svg make it a display evaluation first (the flow field drawn,
 // flow.txt written in the current folder), as the optimisation drivers run one; for the
 // boundary-element solver and Test 1 the value then comes from the plain evaluation that
 // follows, as in the drivers. --field writes every node of the finite-difference grid as CSV.
+// --wall writes the speed and pressure coefficient along the upper wall (the curve) as the
+// chosen solver (fd or be) gives them, one row per wall point from the curve's first point;
+// --wall-svg draws Cp against x as the "Wall pressure" window does (both solvers when both ran).
 #include <cmath>
 #include <cstdio>
 #include <iostream>
@@ -19,6 +23,8 @@
 #include "files/control_point_file.h"
 #include "flow/fd_solver.h"
 #include "flow/objective.h"
+#include "flow/wall_pressure.h"
+#include "optimize/wall_plot.h"
 #include "platform/headless/recording_canvas.h"
 #include "platform/headless/scripted_ui.h"
 #include "platform/text_file.h"
@@ -69,7 +75,7 @@ std::string fieldCsv(const talven::FdField& f, talven::ViewMapping& view) {
 }
 
 int runFlow(const talven::cli::Args& args) {
-    std::string file, fieldPath, svgPath, error;
+    std::string file, fieldPath, svgPath, wallPath, wallSvgPath, error;
     int curve = 1, nx = 10, ny = 10, pins = 0;
     float outlet = 0, relaxation = 1.2f;
     bool controlPoints = false, flowTxt = false;
@@ -127,6 +133,12 @@ int runFlow(const talven::cli::Args& args) {
         } else if (a == "--svg") {
             if (!takeValue(args, i, svgPath) || svgPath.empty())
                 return fail("flow: --svg needs a file name");
+        } else if (a == "--wall") {
+            if (!takeValue(args, i, wallPath) || wallPath.empty())
+                return fail("flow: --wall needs a file name");
+        } else if (a == "--wall-svg") {
+            if (!takeValue(args, i, wallSvgPath) || wallSvgPath.empty())
+                return fail("flow: --wall-svg needs a file name");
         } else if (!talven::cli::takeInputFile(a, file, error, "flow")) {
             return fail(error);
         }
@@ -138,6 +150,14 @@ int runFlow(const talven::cli::Args& args) {
         return fail("flow: --field: the folder of '" + fieldPath + "' does not exist");
     if (!svgPath.empty() && !talven::cli::parentFolderExists(svgPath))
         return fail("flow: --svg: the folder of '" + svgPath + "' does not exist");
+    const bool wall = !wallPath.empty() || !wallSvgPath.empty();
+    if (wall && problem != talven::ProblemKind::FiniteDifference &&
+        problem != talven::ProblemKind::BoundaryElement)
+        return fail("flow: --wall and --wall-svg need a flow solver (--solver fd or be)");
+    if (!wallPath.empty() && !talven::cli::parentFolderExists(wallPath))
+        return fail("flow: --wall: the folder of '" + wallPath + "' does not exist");
+    if (!wallSvgPath.empty() && !talven::cli::parentFolderExists(wallSvgPath))
+        return fail("flow: --wall-svg: the folder of '" + wallSvgPath + "' does not exist");
 
     talven::cli::Session session;
     talven::Designer& d = session.designer;
@@ -193,6 +213,37 @@ int runFlow(const talven::cli::Args& args) {
     }
     if (!session.ui.shown.empty()) return fail("flow: " + session.ui.shown.front().text);
 
+    // The wall: the chosen solver's series for the CSV; the picture adds the finite-difference
+    // series when a display evaluation ran that solver as well.
+    std::vector<talven::WallSeries> wallSeries;
+    if (wall) {
+        try {
+            if (haveField && !talven::channelTooLow(field))
+                wallSeries.push_back(
+                    {"FD", talven::wallPressureFD(field, xs.data(), ys.data(), n, d.view())});
+            if (problem == talven::ProblemKind::BoundaryElement) {
+                talven::ScriptedUi quiet;
+                talven::BeNodes nodes;
+                talven::ViewMapping view = d.view();
+                float beValue = 0;
+                if (talven::solveBEPlain(quiet, view, xs.data(), ys.data(), n, beValue, nx, ny,
+                                         pins, &nodes))
+                    wallSeries.push_back(
+                        {"BE", talven::wallPressureBE(nodes, xs.data(), ys.data(), n, view)});
+            }
+        } catch (const talven::EvaluationError& e) {
+            return fail(std::string("flow: the wall lies beyond world range: ") + e.what());
+        }
+        const std::string chosen = problem == talven::ProblemKind::BoundaryElement ? "BE" : "FD";
+        bool found = false;
+        for (const talven::WallSeries& s : wallSeries)
+            found = found || (s.solver == chosen && !s.points.empty());
+        if (!found)
+            return fail(
+                "flow: the solver gives no wall speeds for this shape (the channel is too "
+                "low for the grid)");
+    }
+
     struct Output {
         std::string path, text;
     };
@@ -208,6 +259,12 @@ int runFlow(const talven::cli::Args& args) {
     }
     if (!fieldPath.empty()) outputs.push_back({fieldPath, fieldCsv(field, d.view())});
     if (!svgPath.empty()) outputs.push_back({svgPath, canvasSvg(session.canvas, doc, d.view())});
+    if (!wallPath.empty()) {
+        const std::string chosen = problem == talven::ProblemKind::BoundaryElement ? "BE" : "FD";
+        for (const talven::WallSeries& s : wallSeries)
+            if (s.solver == chosen) outputs.push_back({wallPath, talven::wallCsvText(s.points)});
+    }
+    if (!wallSvgPath.empty()) outputs.push_back({wallSvgPath, talven::wallPressureSvg(wallSeries)});
     for (const Output& o : outputs)
         if (!talven::saveFile(o.path, o.text, &error)) return fail("flow: " + error);
 
@@ -219,7 +276,7 @@ const talven::cli::Registration reg{
     {"flow",
      "flow FILE.bez [--curve 1|2] [--solver fd|be|test1|test2] [--grid NXxNY] [--outlet V] "
      "[--relaxation R] [--pins K] [--control-points] [--flow-txt] [--field OUT.csv] "
-     "[--svg OUT.svg]",
+     "[--svg OUT.svg] [--wall OUT.csv] [--wall-svg OUT.svg]",
      runFlow}};
 
 }  // namespace

@@ -80,6 +80,15 @@ Workbench::Workbench(Canvas& designerCanvas, Ui& ui)
     optimization.hooks.runStarted = [this] {
         history.clear();
         history.show();
+        wallPressure.clear();
+    };
+    optimization.hooks.displayed = [this](const ObjectiveSetup& setup, const OptSettings& s,
+                                          const std::vector<float>& xs,
+                                          const std::vector<float>& ys, int m, int pins) {
+        const bool first = wallPressure.series().empty();
+        wallPressure.set(displayWallSeries(setup.problem, designer.view(), xs.data(), ys.data(), m,
+                                           s.gridNx, s.gridNy, s.relaxation, pins));
+        if (first && !wallPressure.series().empty()) wallPressure.show();
     };
     optimization.hooks.record = [this](long evaluations, float best) {
         history.record(static_cast<int>(evaluations), best);

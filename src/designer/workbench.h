@@ -15,6 +15,7 @@
 #include "naca/naca_dialog.h"
 #include "optimize/history.h"
 #include "optimize/optimization_dialog.h"
+#include "optimize/wall_plot.h"
 #include "platform/canvas.h"
 #include "platform/controls.h"
 #include "platform/ui.h"
@@ -49,6 +50,9 @@ class Workbench {
     // The best objective value against the evaluation count of the current (or last)
     // optimisation run; a run clears it, calls history.show() and records as it goes.
     History history;
+    // The speed and pressure along the wall from the last display evaluation of a flow; a run
+    // clears it and shows the "Wall pressure" window when the first one arrives.
+    WallPressurePlot wallPressure;
 
     // Gives a menu item its command; its enabled state stays as the menus define it.
     static void wireCommand(MenuItem& item, std::function<void()> command);

@@ -99,6 +99,7 @@ bool prepareGridExport(const Grid& grid, ViewMapping& view, ExportGrid& out, std
         return false;
     };
     if (grid.nx < 1 || grid.ny < 1) return fail("There is no grid to export.");
+    if (!gridIsFinite(grid)) return fail("The grid has points that are not finite numbers.");
     out = ExportGrid();
     out.nx = grid.nx;
     out.ny = grid.ny;
