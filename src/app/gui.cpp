@@ -72,6 +72,7 @@ Gui::Gui(Ui* externalUi)
     binder.bindDialog(wb.calculation);
     binder.bindDialog(wb.curveFit);
     binder.bindDialog(wb.optimization);
+    binder.bindDialog(wb.airfoilFit);
     historyWindow = std::make_unique<HistoryWindow>(wb.history, &window);
     wb.history.onShow = [this, placed = false]() mutable {
         if (!placed) {  // first shown at the frame's top right, over the point table's side

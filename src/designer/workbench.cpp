@@ -7,10 +7,12 @@
 #include <system_error>
 #include <utility>
 
+#include "files/airfoil_file.h"
 #include "files/control_point_file.h"
 #include "files/curve_export.h"
 #include "files/data_file.h"
 #include "files/dxf_export.h"
+#include "platform/number_text.h"
 #include "platform/text_file.h"
 
 namespace talven {
@@ -94,7 +96,32 @@ Workbench::Workbench(Canvas& designerCanvas, Ui& ui)
         history.record(static_cast<int>(evaluations), best);
     };
     wireButton(d.SSCommand9, [this] { gridDialog.startFromToolbox(); });
+    // Airfoils: mnu_opfoil, mnu_fitfoil. Every command that replaces or closes the data file
+    // also settles whether "Fit airfoil..." stays enabled.
+    wireCommand(frame.mnu_opfoil, [this] { openAirfoil(); });
+    wireCommand(frame.mnu_fitfoil, [this] { airfoilFit.show(); });
+    for (std::function<void()>* handler :
+         {&frame.mnu_opshape.onClick, &frame.cmd_cshape.onClick, &d.SSCommand14[1].onClick}) {
+        *handler = [this, inner = std::move(*handler)] {
+            inner();
+            updateAirfoilMenu();
+        };
+    }
     // ================================================
+}
+
+void Workbench::openAirfoil() {
+    AirfoilPlacement placement;
+    placement.chord = leadingNumber(naca.Text2.text());
+    placement.leadingEdgeX = leadingNumber(naca.Text3[0].text());
+    placement.leadingEdgeY = leadingNumber(naca.Text3[1].text());
+    AirfoilCoordinates placed;
+    if (openAirfoilCoordinates(designer, placement, placed)) airfoilFit.setAirfoil(placed);
+    updateAirfoilMenu();
+}
+
+void Workbench::updateAirfoilMenu() {
+    frame.mnu_fitfoil.setEnabled(airfoilFit.airfoilLoaded());
 }
 
 void Workbench::wireCommand(MenuItem& item, std::function<void()> command) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "analysis/airfoil_fit_dialog.h"
 #include "analysis/calculation_dialog.h"
 #include "analysis/fit_dialog.h"
 #include "designer/designer.h"
@@ -67,7 +68,14 @@ class Workbench {
     CalculationDialog calculation{designer};    // Form2 "Calculation", toolbox SSCommand1(3)
     CurveFitDialog curveFit{designer};          // Form3 "Curve Fit", toolbox SSCommand1(2)
     OptimizationDialog optimization{designer};  // Form5, mnu_dem1 and toolbox SSCommand8
+    AirfoilFitDialog airfoilFit{designer};      // "Fit airfoil", mnu_fitfoil
                                                 // ================================================
+
+    // "Open airfoil coordinates..." (mnu_opfoil): the file placed at the chord and leading edge
+    // of the NACA dialog's boxes, loaded as the data file and handed to the airfoil fit.
+    void openAirfoil();
+    // "Fit airfoil..." is enabled while the data plot holds the airfoil last opened.
+    void updateAirfoilMenu();
 
   private:
     Ui& ui_;

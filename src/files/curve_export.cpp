@@ -48,6 +48,20 @@ std::string exportName(const std::string& name) {
     return t;
 }
 
+std::string pointListText(const std::vector<float>& xs, const std::vector<float>& ys) {
+    TextWriter w;
+    int number = 0;
+    for (size_t i = 0; i < xs.size() && i < ys.size(); ++i) {
+        if (!std::isfinite(xs[i]) || !std::isfinite(ys[i])) continue;
+        w.text(plainText(static_cast<float>(number)) + " " +
+               formatPattern(xs[i], kCoordinatePattern) + " " +
+               formatPattern(ys[i], kCoordinatePattern));
+        w.endLine();
+        ++number;
+    }
+    return w.release();
+}
+
 bool exportText(const CurveSet& doc, ViewMapping& view, float scale, std::string& out) {
     try {
         return exportLines(doc, view, scale, out);

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "host/designer_host.h"
 #include "kernel/curve_document.h"
@@ -20,6 +21,11 @@ std::string exportName(const std::string& name);
 // The file text for the document as the view maps it now, coordinates times scale. False when
 // a scaled coordinate does not fit a single.
 bool exportText(const CurveSet& doc, ViewMapping& view, float scale, std::string& out);
+
+// World points as a data file of this program: one record per point with the running number
+// 0, 1, 2, ... and x and y written as "Save Bezier curves as data file" writes them. Points
+// that are not finite are left out.
+std::string pointListText(const std::vector<float>& xs, const std::vector<float>& ys);
 
 // Asks for the scale factor and the file name and writes the file. False when nothing was
 // written (cancelled, not a number, or a failed write, which is reported by a message box).
