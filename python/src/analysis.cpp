@@ -81,7 +81,7 @@ FitResult fit(const py::handle& data, const py::handle& points, const std::strin
     {
         py::gil_scoped_release release;
         std::string error;
-        if (!openDataPointsForBatch(session->designer, xs, ys, "data", &error)) {
+        if (!loadDataPoints(session->designer, "data", xs, ys, &error)) {
             run.error = error;
         } else {
             run = runFit(*session, request);

@@ -3,6 +3,10 @@
 
 #include "common.h"
 #include "designer/batch_runs.h"
+#include "grid/export_foam.h"
+#include "grid/export_gmsh.h"
+#include "grid/export_su2.h"
+#include "grid/grid_export.h"
 #include "platform/text_file.h"
 
 namespace talven::py_module {
@@ -18,7 +22,31 @@ struct FlowResult {
     float value = 0;
     bool haveField = false;
     FieldNodes nodes;
+    std::vector<WallPoint> wall;
+    bool haveWall = false;
 };
+
+// The grid as the solver exports take it; ValueError when they would refuse it.
+ExportGrid exportGrid(GridResult& g) {
+    ExportGrid out;
+    std::string error;
+    if (!prepareGridExport(g.run.outcome.grid, g.run.view, out, &error))
+        throw py::value_error(error);
+    return out;
+}
+
+template <class Write>
+void writeExport(GridResult& g, const py::object& pathArg, Write write) {
+    const ExportGrid grid = exportGrid(g);
+    const std::string path = filePath(pathArg);
+    std::string error;
+    bool ok = false;
+    {
+        py::gil_scoped_release release;
+        ok = write(grid, path, &error);
+    }
+    if (!ok) raiseFileError(path, error, true);
+}
 
 void save(const std::string& path, const std::string& text) {
     std::string error;
@@ -52,7 +80,7 @@ ProblemKind solverKind(const std::string& name) {
 
 FlowResult flow(Document& doc, const py::handle& curveArg, const std::string& solver,
                 const py::handle& gridArg, const py::handle& outlet, const py::handle& relaxation,
-                const py::handle& pins, bool controlPoints) {
+                const py::handle& pins, bool controlPoints, bool wall) {
     FlowRequest q;
     q.curve = curveNumber(curveArg);
     q.problem = solverKind(solver);
@@ -74,6 +102,10 @@ FlowResult flow(Document& doc, const py::handle& curveArg, const std::string& so
                               " is not a number from 1 to 1.9");
     q.pins = wholeNumber(pins, "pins", 0, kMaxPoints);
     q.controlPoints = controlPoints;
+    if (wall && q.problem != ProblemKind::FiniteDifference &&
+        q.problem != ProblemKind::BoundaryElement)
+        throw py::value_error("wall: the wall speed needs a flow solver (solver 'fd' or 'be')");
+    q.wall = wall;
 
     auto session = copySession(*doc.session);
     FlowRun run;
@@ -89,6 +121,10 @@ FlowResult flow(Document& doc, const py::handle& curveArg, const std::string& so
     }
     out.value = run.value;
     out.haveField = run.haveField;
+    if (wall) {
+        out.wall = run.chosenWall(q.problem)->points;
+        out.haveWall = true;
+    }
     return out;
 }
 
@@ -146,7 +182,34 @@ void addGridFlow(py::module_& m) {
                 save(filePath(path), plot3dText(g.run.outcome.grid, g.run.view));
             },
             py::arg("path"),
-            "write_plot3d(path)\n\nWrites the grid as a 2-D formatted Plot3D block.");
+            "write_plot3d(path)\n\nWrites the grid as a 2-D formatted Plot3D block.")
+        .def(
+            "write_foam",
+            [](GridResult& g, const py::object& dir, const py::handle& thicknessArg) {
+                const float t = singleNumber(thicknessArg, "thickness");
+                if (!(t > 0))
+                    throw py::value_error(
+                        "thickness: " + py::repr(thicknessArg).cast<std::string>() +
+                        " is not a positive number");
+                writeExport(
+                    g, dir,
+                    [t](const ExportGrid& grid, const std::string& path, std::string* error) {
+                        return writeFoamCase(grid, t, path, error);
+                    });
+            },
+            py::arg("dir"), py::arg("thickness") = kDefaultFoamThickness,
+            "write_foam(dir, thickness=1.0)\n\nWrites an OpenFOAM case folder (the grid "
+            "extruded `thickness` world units, sides inlet, outlet, wall, bottom), as "
+            "`talven-cli grid --foam`. ValueError for a grid with folded or zero-area cells.")
+        .def(
+            "write_msh",
+            [](GridResult& g, const py::object& path) { writeExport(g, path, writeGmshMesh); },
+            py::arg("path"),
+            "write_msh(path)\n\nWrites a Gmsh 2.2 mesh, as `talven-cli grid --msh`.")
+        .def(
+            "write_su2",
+            [](GridResult& g, const py::object& path) { writeExport(g, path, writeSu2Mesh); },
+            py::arg("path"), "write_su2(path)\n\nWrites an SU2 mesh, as `talven-cli grid --su2`.");
     m.def("grid", &grid, py::arg("doc"), py::arg("curve") = 1, py::arg("nx") = 20,
           py::arg("ny") = 10,
           "grid(doc, curve=1, nx=20, ny=10) -> Grid\n\n"
@@ -168,17 +231,43 @@ void addGridFlow(py::module_& m) {
             "Finite-difference solver: horizontal velocity at every node; None otherwise.")
         .def_property_readonly(
             "v", [](const FlowResult& f) { return fieldArray(f, f.nodes.v); },
-            "Finite-difference solver: vertical velocity at every node; None otherwise.");
+            "Finite-difference solver: vertical velocity at every node; None otherwise.")
+        .def_property_readonly(
+            "wall",
+            [](const FlowResult& f) -> py::object {
+                if (!f.haveWall) return py::none();
+                const size_t n = f.wall.size();
+                py::array_t<double> s(n), x(n), y(n), speed(n), cp(n);
+                for (size_t i = 0; i < n; ++i) {
+                    s.mutable_at(i) = f.wall[i].s;
+                    x.mutable_at(i) = f.wall[i].x;
+                    y.mutable_at(i) = f.wall[i].y;
+                    speed.mutable_at(i) = f.wall[i].speed;
+                    cp.mutable_at(i) = f.wall[i].cp;
+                }
+                py::dict d;
+                d["s"] = s;
+                d["x"] = x;
+                d["y"] = y;
+                d["speed"] = speed;
+                d["cp"] = cp;
+                return d;
+            },
+            "With wall=True: the flow along the upper wall (the curve) as the chosen solver "
+            "gives it, from the curve's first point: a dict of arrays s (arc length), x, y "
+            "(world units), speed (over the inlet speed) and cp (1 - speed^2), the rows of "
+            "`talven-cli flow --wall`; None otherwise.");
     m.def("flow", &flow, py::arg("doc"), py::arg("curve") = 1, py::arg("solver") = "fd",
           py::arg("grid") = py::make_tuple(10, 10), py::arg("outlet") = 0.0,
           py::arg("relaxation") = 1.2, py::arg("pins") = 0, py::arg("control_points") = false,
+          py::arg("wall") = false,
           "flow(doc, curve=1, solver='fd', grid=(10, 10), outlet=0.0, relaxation=1.2, pins=0, "
-          "control_points=False) -> Flow\n\n"
+          "control_points=False, wall=False) -> Flow\n\n"
           "A plain evaluation of the objective for curve 1 or 2 of `doc` (its 101 evaluated "
           "points, or its control points); as `talven-cli flow`. `solver` is fd, be, test1 or "
           "test2; `grid` the finite-difference grid (nx, ny) of at most 800 nodes; `pins` the "
-          "pinned points of Test 2. A solver's error raises talven.SolverError. `doc` is not "
-          "changed.");
+          "pinned points of Test 2; `wall` also reads the speed along the upper wall (fd and be). "
+          "A solver's error raises talven.SolverError. `doc` is not changed.");
 }
 
 }  // namespace talven::py_module

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "common.h"
+#include "files/airfoil_file.h"
 #include "files/curve_export.h"
 #include "files/data_file.h"
 #include "flow/flow_settings.h"
@@ -166,10 +167,37 @@ void writeData(const py::object& pathArg, const py::handle& points) {
     const std::string path = filePath(pathArg);
     std::vector<float> x, y;
     takePoints(points, "points", 0, INT16_MAX, x, y);
-    std::string text, error;
-    if (!dataPointsText(x.data(), y.data(), x.size(), text))
-        throw py::value_error("points: a coordinate is not a finite number");
-    if (!saveFile(path, text, &error)) raiseFileError(path, error, true);
+    std::string error;  // takePoints refused every coordinate that is not finite
+    if (!saveFile(path, pointListText(x, y), &error)) raiseFileError(path, error, true);
+}
+
+py::tuple readAirfoil(const py::object& pathArg, const py::object& chordArg, const py::handle& le) {
+    const std::string path = filePath(pathArg);
+    AirfoilCoordinates airfoil;
+    std::string error;
+    if (!readAirfoilFile(path, airfoil, &error)) raiseFileError(path, error);
+    if (!chordArg.is_none()) {
+        AirfoilPlacement placement;
+        placement.chord = singleNumber(chordArg, "chord");
+        if (!py::isinstance<py::sequence>(le) || py::len(le) != 2)
+            throw py::value_error("le: a pair of numbers (x, y) is needed");
+        const py::sequence pair = py::reinterpret_borrow<py::sequence>(le);
+        placement.leadingEdgeX = singleNumber(pair[0], "le");
+        placement.leadingEdgeY = singleNumber(pair[1], "le");
+        AirfoilCoordinates placed;
+        if (!placeAirfoil(airfoil, placement, placed, &error)) throw py::value_error(error);
+        airfoil = std::move(placed);
+    }
+    auto surface = [](const std::vector<AirfoilPoint>& points) {
+        py::array_t<double> out({static_cast<py::ssize_t>(points.size()), py::ssize_t{2}});
+        auto o = out.mutable_unchecked<2>();
+        for (size_t i = 0; i < points.size(); ++i) {
+            o(i, 0) = points[i].x;
+            o(i, 1) = points[i].y;
+        }
+        return out;
+    };
+    return py::make_tuple(airfoil.name, surface(airfoil.upper), surface(airfoil.lower));
 }
 
 }  // namespace
@@ -222,6 +250,16 @@ PYBIND11_MODULE(talven, m) {
           "write_data(path, points)\n\n"
           "Writes `points` (n, 2) as a data file, numbered from 0, in the records 'Save Bezier "
           "curves as data file' writes. The file is replaced whole or not at all.");
+
+    m.def("read_airfoil", &readAirfoil, py::arg("path"), py::arg("chord") = py::none(),
+          py::arg("le") = py::make_tuple(0, 0),
+          "read_airfoil(path, chord=None, le=(0, 0)) -> (name, upper, lower)\n\n"
+          "An airfoil coordinate file (Selig or Lednicer, told apart by content): its name and "
+          "its two surfaces as (n, 2) arrays, each from the leading edge (the point of smallest "
+          "x) to the trailing edge. With a chord, the airfoil is placed as 'Open airfoil "
+          "coordinates...' places it (scaled to that chord, the leading edge moved to `le`, "
+          "coordinates rounded to single precision). OSError when the file cannot be read, "
+          "ValueError when it is refused (the reason names the line).");
 
     addDocument(m);
     addAnalysis(m);

@@ -173,3 +173,68 @@ def test_data_files_round_trip_and_open_as_the_menu_does(tmp_path):
     doc.open_data(tmp_path / "p.dat")
     # The view is fitted to the data; the points come back through its mapping.
     np.testing.assert_allclose(doc.data, pts, rtol=1e-6, atol=1e-4)
+
+
+SELIG = """NACA test
+1.0 0.0013
+0.5 0.06
+0.25 0.07
+0.1 0.05
+0.0 0.0
+0.1 -0.03
+0.25 -0.04
+0.5 -0.03
+1.0 -0.0013
+"""
+LEDNICER = """  NACA test\r
+5. 5.\r
+\r
+0 0\r
+.1 .05\r
+.25, .07\r
+.5 .06\r
+1. .0013\r
+\r
+0.0 0.0\r
+0.1 -0.03\r
+0.25\t-0.04\r
+0.5 -0.03\r
+1e0 -1.3e-3\r
+"""
+
+
+@pytest.mark.parametrize("text", [SELIG, LEDNICER])
+def test_read_airfoil_splits_both_layouts_at_the_leading_edge(tmp_path, text):
+    (tmp_path / "foil.dat").write_bytes(text.encode())
+    name, upper, lower = talven.read_airfoil(tmp_path / "foil.dat")
+    assert name == "NACA test"
+    np.testing.assert_array_equal(upper, [[0, 0], [0.1, 0.05], [0.25, 0.07], [0.5, 0.06],
+                                          [1, 0.0013]])
+    np.testing.assert_array_equal(lower, [[0, 0], [0.1, -0.03], [0.25, -0.04], [0.5, -0.03],
+                                          [1, -0.0013]])
+    # Placed at chord 200 with the leading edge at (10, -5), rounded to singles.
+    _, up, low = talven.read_airfoil(tmp_path / "foil.dat", chord=200, le=(10, -5))
+    np.testing.assert_array_equal(up[2], np.float32([60.0, 9.0]))
+    np.testing.assert_array_equal(low[4], np.float32([210.0, -5.26]))
+
+
+def test_read_airfoil_places_as_the_batch_tool_does(tmp_path):
+    cli("naca", "4412", "--selig", "--out", tmp_path / "foil.dat")
+    cli("airfoil", tmp_path / "foil.dat", "--chord", "250", "--le", "-20,3", "--data",
+        tmp_path / "outline.dat")
+    _, upper, lower = talven.read_airfoil(tmp_path / "foil.dat", chord=250, le=(-20, 3))
+    outline = np.vstack([upper[::-1], lower[1:]])
+    # The data file holds the singles in plain number text.
+    np.testing.assert_allclose(outline, talven.read_data(tmp_path / "outline.dat"), rtol=2e-7,
+                               atol=1e-6)
+
+
+def test_read_airfoil_errors(tmp_path):
+    (tmp_path / "bad.dat").write_text("NACA bad\n1.0 0.1\n0.5 x\n")
+    with pytest.raises(FileNotFoundError):
+        talven.read_airfoil(tmp_path / "missing.dat")
+    with pytest.raises(ValueError, match="line 3"):
+        talven.read_airfoil(tmp_path / "bad.dat")
+    (tmp_path / "ok.dat").write_text(SELIG)
+    with pytest.raises(ValueError, match="chord"):
+        talven.read_airfoil(tmp_path / "ok.dat", chord=-1)

@@ -133,3 +133,53 @@ def test_flow_refusals_and_solver_errors(files, kw, error, message):
 def test_flow_of_an_empty_curve_is_refused():
     with pytest.raises(ValueError, match="curve 1 has no control points"):
         talven.flow(talven.Document())
+
+
+def test_solver_exports_equal_the_batch_tool(files):
+    out = files / "cli"
+    out.mkdir()
+    cli("grid", files / "wave.bez", "--nx", 12, "--ny", 5, "--out-dir", out, "--foam",
+        out / "case", "--msh", out / "g.msh", "--su2", out / "g.su2", "--thickness", 2.5)
+    g = talven.grid(talven.Document.open(files / "wave.bez"), nx=12, ny=5)
+    mine = files / "mine"
+    mine.mkdir()
+    g.write_msh(mine / "g.msh")
+    g.write_su2(mine / "g.su2")
+    g.write_foam(mine / "case", thickness=2.5)
+    for f in ("g.msh", "g.su2"):
+        assert (mine / f).read_bytes() == (out / f).read_bytes(), f
+    theirs = sorted(p.relative_to(out / "case") for p in (out / "case").rglob("*") if p.is_file())
+    ours = sorted(p.relative_to(mine / "case") for p in (mine / "case").rglob("*") if p.is_file())
+    assert ours == theirs and ours
+    for rel in ours:
+        assert (mine / "case" / rel).read_bytes() == (out / "case" / rel).read_bytes(), rel
+    with pytest.raises(ValueError, match="thickness: 0 is not a positive number"):
+        g.write_foam(mine / "case2", thickness=0)
+    with pytest.raises(OSError):
+        g.write_msh(files / "nofolder" / "g.msh")
+
+
+@pytest.mark.parametrize("name,kw", [
+    ("channel.bez", {}),
+    ("channel.bez", {"grid": (16, 12), "relaxation": 1.5}),
+    ("channel.bez", {"curve": 2, "solver": "be"}),
+    ("wave.bez", {"solver": "be", "grid": (20, 8)}),
+])
+def test_wall_speed_equals_the_batch_tool(files, name, kw):
+    _, out, _ = cli("flow", files / name, *flow_args(name, kw), "--wall", files / "w.csv")
+    f = talven.flow(talven.Document.open(files / name), wall=True, **kw)
+    assert f.value == singles(out.split()[1])
+    rows = list(csv.DictReader(open(files / "w.csv")))
+    assert len(rows) == len(f.wall["s"]) > 0
+    for key in ("s", "x", "y", "speed", "cp"):  # nine significant digits
+        np.testing.assert_allclose(f.wall[key], [float(r[key]) for r in rows], rtol=1e-8,
+                                   atol=1e-12)
+    assert talven.flow(talven.Document.open(files / name), **kw).wall is None
+
+
+def test_wall_speed_refusals(files):
+    doc = talven.Document.open(files / "channel.bez")
+    with pytest.raises(ValueError, match="wall: the wall speed needs a flow solver"):
+        talven.flow(doc, solver="test1", wall=True)
+    with pytest.raises(talven.SolverError, match="no wall speeds"):
+        talven.flow(talven.Document.open(files / "low.bez"), wall=True)

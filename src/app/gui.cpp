@@ -72,6 +72,7 @@ Gui::Gui(Ui* externalUi)
     binder.bindDialog(wb.calculation);
     binder.bindDialog(wb.curveFit);
     binder.bindDialog(wb.optimization);
+    binder.bindDialog(wb.airfoilFit);
     historyWindow = std::make_unique<HistoryWindow>(wb.history, &window);
     wb.history.onShow = [this, placed = false]() mutable {
         if (!placed) {  // first shown at the frame's top right, over the point table's side
@@ -81,6 +82,18 @@ Gui::Gui(Ui* externalUi)
         }
         historyWindow->show();
         historyWindow->raise();
+    };
+    wallPressureWindow = std::make_unique<WallPressureWindow>(wb.wallPressure, &window);
+    wb.wallPressure.onShow = [this, placed = false]() mutable {
+        if (!placed) {  // first shown below the history window
+            placed = true;
+            const QRect frame = window.geometry();
+            wallPressureWindow->move(
+                frame.right() - wallPressureWindow->width() - 24,
+                frame.top() + 60 + historyWindow->frameGeometry().height() + 8);
+        }
+        wallPressureWindow->show();
+        wallPressureWindow->raise();
     };
 
     canvas->onMouseDown = [&d](int button, float x, float y) { d.mouseDown(button, x, y); };

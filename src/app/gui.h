@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "app/history_window.h"
+#include "app/wall_pressure_window.h"
 #include "designer/workbench.h"
 #include "platform/qt/binder.h"
 #include "platform/qt/key_preview.h"
@@ -65,6 +66,8 @@ class Gui {
     qt::Binder binder;
     // "Optimisation history", opened by a run through wb.history.show().
     std::unique_ptr<HistoryWindow> historyWindow;
+    // "Wall pressure", opened when a run's first display evaluation of a flow fills it.
+    std::unique_ptr<WallPressureWindow> wallPressureWindow;
 
   private:
     void restoreSettings();

@@ -1,12 +1,16 @@
 // talven-cli flow FILE.bez [--curve 1|2] [--solver fd|be|test1|test2] [--grid NXxNY]
 //                          [--outlet V] [--relaxation R] [--pins K] [--control-points]
 //                          [--flow-txt] [--field OUT.csv] [--svg OUT.svg]
+//                          [--wall OUT.csv] [--wall-svg OUT.svg]
 // Opens the control point file as the designer does and evaluates the objective for the chosen
 // curve (its 101 evaluated points, or its control points) as a plain evaluation, printing
 // "value V". --flow-txt and --svg make it a display evaluation first (the flow field drawn,
 // flow.txt written in the current folder), as the optimisation drivers run one; for the
 // boundary-element solver and Test 1 the value then comes from the plain evaluation that
 // follows, as in the drivers. --field writes every node of the finite-difference grid as CSV.
+// --wall writes the speed and pressure coefficient along the upper wall (the curve) as the
+// chosen solver (fd or be) gives them, one row per wall point from the curve's first point;
+// --wall-svg draws Cp against x as the "Wall pressure" window does (both solvers when both ran).
 #include <cmath>
 #include <cstdio>
 #include <iostream>
@@ -20,6 +24,8 @@
 #include "files/control_point_file.h"
 #include "flow/fd_solver.h"
 #include "flow/objective.h"
+#include "flow/wall_pressure.h"
+#include "optimize/wall_plot.h"
 #include "platform/headless/recording_canvas.h"
 #include "platform/headless/scripted_ui.h"
 #include "platform/text_file.h"
@@ -69,7 +75,7 @@ std::string fieldCsv(const talven::FdField& f, talven::ViewMapping& view) {
 }
 
 int runFlow(const talven::cli::Args& args) {
-    std::string file, fieldPath, svgPath, error;
+    std::string file, fieldPath, svgPath, wallPath, wallSvgPath, error;
     int curve = 1, nx = 10, ny = 10, pins = 0;
     float outlet = 0, relaxation = 1.2f;
     bool controlPoints = false, flowTxt = false;
@@ -126,6 +132,12 @@ int runFlow(const talven::cli::Args& args) {
         } else if (a == "--svg") {
             if (!takeValue(args, i, svgPath) || svgPath.empty())
                 return fail("flow: --svg needs a file name");
+        } else if (a == "--wall") {
+            if (!takeValue(args, i, wallPath) || wallPath.empty())
+                return fail("flow: --wall needs a file name");
+        } else if (a == "--wall-svg") {
+            if (!takeValue(args, i, wallSvgPath) || wallSvgPath.empty())
+                return fail("flow: --wall-svg needs a file name");
         } else if (!talven::cli::takeInputFile(a, file, error, "flow")) {
             return fail(error);
         }
@@ -137,6 +149,14 @@ int runFlow(const talven::cli::Args& args) {
         return fail("flow: --field: the folder of '" + fieldPath + "' does not exist");
     if (!svgPath.empty() && !talven::cli::parentFolderExists(svgPath))
         return fail("flow: --svg: the folder of '" + svgPath + "' does not exist");
+    const bool wall = !wallPath.empty() || !wallSvgPath.empty();
+    if (wall && problem != talven::ProblemKind::FiniteDifference &&
+        problem != talven::ProblemKind::BoundaryElement)
+        return fail("flow: --wall and --wall-svg need a flow solver (--solver fd or be)");
+    if (!wallPath.empty() && !talven::cli::parentFolderExists(wallPath))
+        return fail("flow: --wall: the folder of '" + wallPath + "' does not exist");
+    if (!wallSvgPath.empty() && !talven::cli::parentFolderExists(wallSvgPath))
+        return fail("flow: --wall-svg: the folder of '" + wallSvgPath + "' does not exist");
 
     talven::cli::Session session;
     talven::Designer& d = session.designer;
@@ -151,6 +171,7 @@ int runFlow(const talven::cli::Args& args) {
     request.problem = problem;
     request.controlPoints = controlPoints;
     request.display = flowTxt || !svgPath.empty();
+    request.wall = wall;
     talven::FlowRun run = talven::runFlow(session, request);
     if (!run.ok) return fail("flow: " + run.error);
     const talven::FdField& field = run.field;
@@ -173,6 +194,10 @@ int runFlow(const talven::cli::Args& args) {
     }
     if (!fieldPath.empty()) outputs.push_back({fieldPath, fieldCsv(field, d.view())});
     if (!svgPath.empty()) outputs.push_back({svgPath, canvasSvg(session.canvas, doc, d.view())});
+    if (!wallPath.empty())
+        outputs.push_back({wallPath, talven::wallCsvText(run.chosenWall(problem)->points)});
+    if (!wallSvgPath.empty())
+        outputs.push_back({wallSvgPath, talven::wallPressureSvg(run.wallSeries)});
     for (const Output& o : outputs)
         if (!talven::saveFile(o.path, o.text, &error)) return fail("flow: " + error);
 
@@ -184,7 +209,7 @@ const talven::cli::Registration reg{
     {"flow",
      "flow FILE.bez [--curve 1|2] [--solver fd|be|test1|test2] [--grid NXxNY] [--outlet V] "
      "[--relaxation R] [--pins K] [--control-points] [--flow-txt] [--field OUT.csv] "
-     "[--svg OUT.svg]",
+     "[--svg OUT.svg] [--wall OUT.csv] [--wall-svg OUT.svg]",
      runFlow}};
 
 }  // namespace

@@ -1,13 +1,17 @@
 // talven-cli grid FILE.bez [--curve 1|2] [--kind K] [--nx N] [--ny N] [--mesh] [--out-dir DIR]
-//                          [--svg OUT.svg] [--plot3d OUT.p3d]
+//                          [--svg OUT.svg] [--plot3d OUT.p3d] [--foam DIR] [--msh FILE.msh]
+//                          [--su2 FILE.su2] [--thickness T]
 // Opens the control point file as the designer does, takes the chosen curve as the grid source
 // as the toolbox button "Test : Grid generation" does, and generates the grid as the dialog's
 // "OK" does: "mingrd1.dat" and "talven.gin" in DIR, optionally the canvas as SVG and the grid
-// as a 2-D formatted Plot3D block. Prints a one-line quality report.
+// as a 2-D formatted Plot3D block, and the grid for solvers: an OpenFOAM case folder (extruded
+// T world units thick, default 1), a Gmsh 2.2 mesh and an SU2 mesh. A grid with folded or
+// zero-area cells is refused before any file is written. Prints a one-line quality report.
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/batch_common.h"
@@ -15,7 +19,11 @@
 #include "designer/batch_runs.h"
 #include "designer/workbench.h"
 #include "files/control_point_file.h"
+#include "grid/export_foam.h"
+#include "grid/export_gmsh.h"
+#include "grid/export_su2.h"
 #include "grid/grid.h"
+#include "grid/grid_export.h"
 #include "platform/text_file.h"
 
 namespace {
@@ -38,7 +46,8 @@ std::string joinPath(const std::string& dir, const char* name) {
 }
 
 int runGrid(const talven::cli::Args& args) {
-    std::string file, outDir, svg, plot3d, error;
+    std::string file, outDir, svg, plot3d, foamDir, mshPath, su2Path, error;
+    double thickness = talven::kDefaultFoamThickness;
     talven::cli::CurveOptions curveOptions;
     int curve = 1;
     int16_t nx = 20, ny = 10;
@@ -66,6 +75,20 @@ int runGrid(const talven::cli::Args& args) {
         } else if (a == "--plot3d") {
             if (!takeValue(args, i, plot3d) || plot3d.empty())
                 return fail("grid: --plot3d needs a file name");
+        } else if (a == "--foam") {
+            if (!takeValue(args, i, foamDir) || foamDir.empty())
+                return fail("grid: --foam needs a folder");
+        } else if (a == "--msh") {
+            if (!takeValue(args, i, mshPath) || mshPath.empty())
+                return fail("grid: --msh needs a file name");
+        } else if (a == "--su2") {
+            if (!takeValue(args, i, su2Path) || su2Path.empty())
+                return fail("grid: --su2 needs a file name");
+        } else if (a == "--thickness") {
+            float t = 0;
+            if (!takeValue(args, i, v) || !talven::cli::parseSingle(v, t) || !(t > 0))
+                return fail("grid: --thickness needs a positive number");
+            thickness = t;
         } else if (!talven::cli::takeInputFile(a, file, error, "grid")) {
             return fail(error);
         }
@@ -78,6 +101,13 @@ int runGrid(const talven::cli::Args& args) {
         return fail("grid: --svg: the folder of '" + svg + "' does not exist");
     if (!plot3d.empty() && !talven::cli::parentFolderExists(plot3d))
         return fail("grid: --plot3d: the folder of '" + plot3d + "' does not exist");
+    for (const auto& [option, path] :
+         {std::pair<const char*, const std::string&>{"--foam", foamDir},
+          {"--msh", mshPath},
+          {"--su2", su2Path}})
+        if (!path.empty() && !talven::cli::parentFolderExists(path))
+            return fail(std::string("grid: ") + option + ": the folder of '" + path +
+                        "' does not exist");
 
     talven::cli::Session session;
     session.apply(curveOptions);
@@ -88,6 +118,12 @@ int runGrid(const talven::cli::Args& args) {
     if (!run.ok) return fail("grid: " + run.error);
     const talven::GridOutcome& out = run.outcome;
 
+    // The solver exports refuse a grid with bad cells before anything is written.
+    talven::ExportGrid exportGrid;
+    const bool exporting = !foamDir.empty() || !mshPath.empty() || !su2Path.empty();
+    if (exporting && !talven::prepareGridExport(out.grid, d.view(), exportGrid, &error))
+        return fail("grid: " + error);
+
     struct Output {
         std::string path, text;
     };
@@ -97,6 +133,12 @@ int runGrid(const talven::cli::Args& args) {
     if (!plot3d.empty()) outputs.push_back({plot3d, talven::plot3dText(out.grid, d.view())});
     for (const Output& o : outputs)
         if (!talven::saveFile(o.path, o.text, &error)) return fail("grid: " + error);
+    if (!mshPath.empty() && !talven::writeGmshMesh(exportGrid, mshPath, &error))
+        return fail("grid: " + error);
+    if (!su2Path.empty() && !talven::writeSu2Mesh(exportGrid, su2Path, &error))
+        return fail("grid: " + error);
+    if (!foamDir.empty() && !talven::writeFoamCase(exportGrid, thickness, foamDir, &error))
+        return fail("grid: " + error);
 
     const talven::GridQuality& q = run.quality;
     char line[256];
@@ -112,7 +154,8 @@ const talven::cli::Registration reg{
     {"grid",
      "grid FILE.bez [--curve 1|2] [--kind bezier|lagrange|bspline|nspline|tspline] "
      "[--order TEXT] [--tension TEXT] [--nx N] [--ny N] [--mesh] [--out-dir DIR] "
-     "[--svg OUT.svg] [--plot3d OUT.p3d]",
+     "[--svg OUT.svg] [--plot3d OUT.p3d] [--foam DIR] [--msh FILE.msh] [--su2 FILE.su2] "
+     "[--thickness T]",
      runGrid}};
 
 }  // namespace

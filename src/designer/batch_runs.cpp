@@ -5,6 +5,7 @@
 
 #include "analysis/fit_core.h"
 #include "files/control_point_file.h"
+#include "flow/be_solver.h"
 #include "flow/objective.h"
 
 namespace talven {
@@ -248,8 +249,44 @@ FlowRun runFlow(HeadlessSession& session, const FlowRequest& q) {
         run.error = session.ui.shown.front().text;
         return run;
     }
+
+    // The wall: the chosen solver's series; the finite-difference series also when a display
+    // evaluation ran that solver.
+    if (q.wall) {
+        try {
+            if (run.haveField && !channelTooLow(run.field))
+                run.wallSeries.push_back(
+                    {"FD", wallPressureFD(run.field, xs.data(), ys.data(), n, d.view())});
+            if (q.problem == ProblemKind::BoundaryElement) {
+                ScriptedUi quiet;
+                BeNodes nodes;
+                ViewMapping view = d.view();
+                float beValue = 0;
+                if (solveBEPlain(quiet, view, xs.data(), ys.data(), n, beValue, q.nx, q.ny, q.pins,
+                                 &nodes))
+                    run.wallSeries.push_back(
+                        {"BE", wallPressureBE(nodes, xs.data(), ys.data(), n, view)});
+            }
+        } catch (const EvaluationError& e) {
+            run.error = std::string("the wall lies beyond world range: ") + e.what();
+            return run;
+        }
+        if (!run.chosenWall(q.problem)) {
+            run.error =
+                "the solver gives no wall speeds for this shape (the channel is too low for the "
+                "grid)";
+            return run;
+        }
+    }
     run.ok = true;
     return run;
+}
+
+const WallSeries* FlowRun::chosenWall(ProblemKind problem) const {
+    const std::string chosen = problem == ProblemKind::BoundaryElement ? "BE" : "FD";
+    for (const WallSeries& s : wallSeries)
+        if (s.solver == chosen && !s.points.empty()) return &s;
+    return nullptr;
 }
 
 FieldNodes fieldNodes(const FdField& f, ViewMapping& view) {

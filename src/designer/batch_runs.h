@@ -11,6 +11,7 @@
 #include "designer/headless_session.h"
 #include "flow/fd_solver.h"
 #include "flow/flow_settings.h"
+#include "flow/wall_pressure.h"
 #include "grid/grid.h"
 #include "optimize/drivers.h"
 
@@ -77,6 +78,7 @@ struct FlowRequest {
     ProblemKind problem = ProblemKind::FiniteDifference;
     bool controlPoints = false;  // the control points instead of the 101 evaluated points
     bool display = false;        // a display evaluation first (the field drawn), as drivers do
+    bool wall = false;  // the speed along the upper wall (fd or be): the chosen solver's series
 };
 // The settings dialog keeps a flow grid at about this many nodes: a grid of more is refused, and
 // flowGridFits tells the size (nx x ny columns and rows) the dialog would make of it.
@@ -89,6 +91,10 @@ struct FlowRun {
     float value = 0;
     FdField field;  // the finite-difference field (haveField)
     bool haveField = false;
+    // With wall: the finite-difference series when that solver ran, and the boundary-element
+    // series for that solver; the chosen solver's series is never empty.
+    std::vector<WallSeries> wallSeries;
+    const WallSeries* chosenWall(ProblemKind problem) const;
 };
 FlowRun runFlow(HeadlessSession& session, const FlowRequest& request);
 

@@ -5,7 +5,7 @@ namespace talven {
 MainFrame::MainFrame() : WindowModel("MDIForm1", "  TALVEN") {
     backColor = 8;  // the application workspace grey
 
-    mnu_file.items = {&mnu_open,   &mnu_opshape, &sp1,        &mnu_save,   &mnu_savbez,
+    mnu_file.items = {&mnu_open,   &mnu_opshape, &mnu_opfoil, &sp1,        &mnu_save, &mnu_savbez,
                       &mnu_savdxf, &sp2,         &cmd_cshape, &mnu_recent, &mnu_exit};
     mnu_ed.items = {&mnu_undo, &mnu_redo, &sp_undo, &mnu_edbez, &mnu_edt};
     for (MenuItem& m : mnu_recentFile) {
@@ -27,7 +27,7 @@ MainFrame::MainFrame() : WindowModel("MDIForm1", "  TALVEN") {
     mnu_redo.shortcuts = {"Ctrl+Shift+Z", "Ctrl+Y"};
     mnu_view.items = {&mnu_vbez, &mnu_vcl,  &mnu_vcp, &mnu_vshape,
                       &sp3,      &mnu_axis, &mnu_xy,  &mnu_col};
-    mnu_tool.items = {&mnu_eps, &mnu_cal, &mnu_fit};
+    mnu_tool.items = {&mnu_eps, &mnu_cal, &mnu_fit, &mnu_fitfoil};
     mnu_app.items = {&mnu_naca, &mnu_sp2, &mnu_dem1, &mnu_dem2};
     mnu_hlp.items = {&t0, &t1, &t2};
     menuBar = {&mnu_file, &mnu_ed, &mnu_view, &mnu_op, &mnu_tool, &mnu_app, &mnu_hlp};
@@ -38,6 +38,7 @@ MainFrame::MainFrame() : WindowModel("MDIForm1", "  TALVEN") {
     mnu_edbez.setEnabled(false);
     mnu_edt.setEnabled(false);
     mnu_fit.setEnabled(false);
+    mnu_fitfoil.setEnabled(false);
     mnu_undo.setEnabled(false);
     mnu_redo.setEnabled(false);
     for (MenuItem* m : {&mnu_vbez, &mnu_vcl, &mnu_vcp, &mnu_vshape, &mnu_axis, &mnu_xy})

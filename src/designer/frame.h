@@ -22,6 +22,7 @@ class MainFrame : public WindowModel {
     MenuItem mnu_file{"mnu_file", " &File       "};
     MenuItem mnu_open{"mnu_open", "&Open control points"};
     MenuItem mnu_opshape{"mnu_opshape", "Open data file"};
+    MenuItem mnu_opfoil{"mnu_opfoil", "Open airfoil coordinates..."};
     MenuItem sp1{"sp1", "-"};
     MenuItem mnu_save{"mnu_save", "&Save control points"};
     MenuItem mnu_savbez{"mnu_savbez", "Save Bezier curves as data file"};
@@ -60,6 +61,7 @@ class MainFrame : public WindowModel {
     MenuItem mnu_eps{"mnu_eps", "Find machine EPS"};
     MenuItem mnu_cal{"mnu_cal", "Calculation"};
     MenuItem mnu_fit{"mnu_fit", "Fit bezier curve to data file"};
+    MenuItem mnu_fitfoil{"mnu_fitfoil", "Fit airfoil..."};  // enabled while an airfoil is loaded
     // "&Application           "
     MenuItem mnu_app{"mnu_app", "&Application           "};
     MenuItem mnu_naca{"mnu_naca", "Draw  NACA airfoil section"};

@@ -7,10 +7,12 @@
 #include <system_error>
 #include <utility>
 
+#include "files/airfoil_file.h"
 #include "files/control_point_file.h"
 #include "files/curve_export.h"
 #include "files/data_file.h"
 #include "files/dxf_export.h"
+#include "platform/number_text.h"
 #include "platform/text_file.h"
 
 namespace talven {
@@ -80,12 +82,46 @@ Workbench::Workbench(Canvas& designerCanvas, Ui& ui)
     optimization.hooks.runStarted = [this] {
         history.clear();
         history.show();
+        wallPressure.clear();
+    };
+    optimization.hooks.displayed = [this](const ObjectiveSetup& setup, const OptSettings& s,
+                                          const std::vector<float>& xs,
+                                          const std::vector<float>& ys, int m, int pins) {
+        const bool first = wallPressure.series().empty();
+        wallPressure.set(displayWallSeries(setup.problem, designer.view(), xs.data(), ys.data(), m,
+                                           s.gridNx, s.gridNy, s.relaxation, pins));
+        if (first && !wallPressure.series().empty()) wallPressure.show();
     };
     optimization.hooks.record = [this](long evaluations, float best) {
         history.record(static_cast<int>(evaluations), best);
     };
     wireButton(d.SSCommand9, [this] { gridDialog.startFromToolbox(); });
+    // Airfoils: mnu_opfoil, mnu_fitfoil. Every command that replaces or closes the data file
+    // also settles whether "Fit airfoil..." stays enabled.
+    wireCommand(frame.mnu_opfoil, [this] { openAirfoil(); });
+    wireCommand(frame.mnu_fitfoil, [this] { airfoilFit.show(); });
+    for (std::function<void()>* handler :
+         {&frame.mnu_opshape.onClick, &frame.cmd_cshape.onClick, &d.SSCommand14[1].onClick}) {
+        *handler = [this, inner = std::move(*handler)] {
+            inner();
+            updateAirfoilMenu();
+        };
+    }
     // ================================================
+}
+
+void Workbench::openAirfoil() {
+    AirfoilPlacement placement;
+    placement.chord = leadingNumber(naca.Text2.text());
+    placement.leadingEdgeX = leadingNumber(naca.Text3[0].text());
+    placement.leadingEdgeY = leadingNumber(naca.Text3[1].text());
+    AirfoilCoordinates placed;
+    if (openAirfoilCoordinates(designer, placement, placed)) airfoilFit.setAirfoil(placed);
+    updateAirfoilMenu();
+}
+
+void Workbench::updateAirfoilMenu() {
+    frame.mnu_fitfoil.setEnabled(airfoilFit.airfoilLoaded());
 }
 
 void Workbench::wireCommand(MenuItem& item, std::function<void()> command) {

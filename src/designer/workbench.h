@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "analysis/airfoil_fit_dialog.h"
 #include "analysis/calculation_dialog.h"
 #include "analysis/fit_dialog.h"
 #include "designer/designer.h"
@@ -15,6 +16,7 @@
 #include "naca/naca_dialog.h"
 #include "optimize/history.h"
 #include "optimize/optimization_dialog.h"
+#include "optimize/wall_plot.h"
 #include "platform/canvas.h"
 #include "platform/controls.h"
 #include "platform/ui.h"
@@ -49,6 +51,9 @@ class Workbench {
     // The best objective value against the evaluation count of the current (or last)
     // optimisation run; a run clears it, calls history.show() and records as it goes.
     History history;
+    // The speed and pressure along the wall from the last display evaluation of a flow; a run
+    // clears it and shows the "Wall pressure" window when the first one arrives.
+    WallPressurePlot wallPressure;
 
     // Gives a menu item its command; its enabled state stays as the menus define it.
     static void wireCommand(MenuItem& item, std::function<void()> command);
@@ -63,7 +68,14 @@ class Workbench {
     CalculationDialog calculation{designer};    // Form2 "Calculation", toolbox SSCommand1(3)
     CurveFitDialog curveFit{designer};          // Form3 "Curve Fit", toolbox SSCommand1(2)
     OptimizationDialog optimization{designer};  // Form5, mnu_dem1 and toolbox SSCommand8
+    AirfoilFitDialog airfoilFit{designer};      // "Fit airfoil", mnu_fitfoil
                                                 // ================================================
+
+    // "Open airfoil coordinates..." (mnu_opfoil): the file placed at the chord and leading edge
+    // of the NACA dialog's boxes, loaded as the data file and handed to the airfoil fit.
+    void openAirfoil();
+    // "Fit airfoil..." is enabled while the data plot holds the airfoil last opened.
+    void updateAirfoilMenu();
 
   private:
     Ui& ui_;

@@ -53,15 +53,16 @@ std::string dataRecord(int number, float x, float y) {
            " " + formatPattern(y, kCoordinatePattern);
 }
 
-bool dataPointsText(const float* x, const float* y, size_t count, std::string& out) {
+std::string pointListText(const std::vector<float>& xs, const std::vector<float>& ys) {
     TextWriter w;
-    for (size_t i = 0; i < count; ++i) {
-        if (!std::isfinite(x[i]) || !std::isfinite(y[i])) return false;
-        w.text(dataRecord(static_cast<int>(i), x[i], y[i]));
+    int number = 0;
+    for (size_t i = 0; i < xs.size() && i < ys.size(); ++i) {
+        if (!std::isfinite(xs[i]) || !std::isfinite(ys[i])) continue;
+        w.text(dataRecord(number, xs[i], ys[i]));
         w.endLine();
+        ++number;
     }
-    out = w.contents();
-    return true;
+    return w.release();
 }
 
 bool exportText(const CurveSet& doc, ViewMapping& view, float scale, std::string& out) {

@@ -2,9 +2,9 @@
 // as one numbered point list (curve 1 forwards, then curve 2 backwards), in the data file format.
 #pragma once
 
-#include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "host/designer_host.h"
 #include "kernel/curve_document.h"
@@ -24,9 +24,10 @@ bool exportText(const CurveSet& doc, ViewMapping& view, float scale, std::string
 
 // One record of a data file: the point number, x and y, as this export writes them.
 std::string dataRecord(int number, float x, float y);
-// A data file of the points x/y[0..count-1] (world units), numbered from 0, records as the
-// export writes them. False when a coordinate is not a finite number.
-bool dataPointsText(const float* x, const float* y, size_t count, std::string& out);
+// World points as a data file of this program: one record per point with the running number
+// 0, 1, 2, ... and x and y written as "Save Bezier curves as data file" writes them. Points
+// that are not finite are left out.
+std::string pointListText(const std::vector<float>& xs, const std::vector<float>& ys);
 
 // Asks for the scale factor and the file name and writes the file. False when nothing was
 // written (cancelled, not a number, or a failed write, which is reported by a message box).

@@ -38,14 +38,17 @@ bool readData(DesignerHost& host, const std::string& name, std::string* error) {
         if (error) *error = "'" + name + "' is not a valid data file";
         return false;
     }
-    return openDataPointsForBatch(host, xs, ys, name, error);
+    return loadDataPoints(host, name, xs, ys, error);
 }
 
 }  // namespace
 
-bool openDataPointsForBatch(DesignerHost& host, const std::vector<float>& xs,
-                            const std::vector<float>& ys, const std::string& name,
-                            std::string* error) {
+bool loadDataPoints(DesignerHost& host, const std::string& name, const std::vector<float>& xs,
+                    const std::vector<float>& ys, std::string* error) {
+    if (xs.size() != ys.size() || xs.size() > kMaxDataPoints) {
+        if (error) *error = "'" + name + "' holds more points than a data file can";
+        return false;
+    }
     CurveSet& doc = host.doc();
     DataView v;
     if (!fitDataView(doc, xs, ys, v)) {

@@ -34,15 +34,14 @@ bool fitDataView(const CurveSet& doc, const std::vector<float>& xs, const std::v
 // the view zooms, redraw). A bad file shows the "File error" message and changes nothing.
 bool readDataFile(DesignerHost& host, const std::string& name);
 
+// Loads world points as the data file `name` would load them (the plot, the view fit and every
+// other effect of readDataFile) without reading a file; for readers of other point formats.
+// False when the view cannot be fitted to the points: nothing changes and *error says why.
+bool loadDataPoints(DesignerHost& host, const std::string& name, const std::vector<float>& xs,
+                    const std::vector<float>& ys, std::string* error);
+
 // As readDataFile without message boxes: failure leaves everything untouched and fills *error.
 bool openDataFileForBatch(DesignerHost& host, const std::string& path, std::string* error);
-
-// What openDataFileForBatch does after parsing the file, for points given as arrays (world
-// units; xs and ys of equal length): the data plot, the view fitted to them, dataFileName set
-// to `name`.
-bool openDataPointsForBatch(DesignerHost& host, const std::vector<float>& xs,
-                            const std::vector<float>& ys, const std::string& name,
-                            std::string* error);
 
 // "Open data file" (mnu_opshape, toolbox SSCommand14(1)).
 void openDataFile(DesignerHost& host);

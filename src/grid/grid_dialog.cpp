@@ -40,6 +40,10 @@ GridDialog::GridDialog(DesignerHost& host) : WindowModel("Form4", "Grid generati
         Command1[k].onClick = [this, k] { Command1_Click(k); };
         add(Command1[k]);
     }
+    Command2.geometry = {120, 3060, 2295, 375};
+    Command2.setEnabled(false);
+    Command2.onClick = [this] { Command2_Click(); };
+    add(Command2);
 }
 
 void GridDialog::setGridSource(const float* X, const float* Y, int16_t n) {
@@ -85,11 +89,42 @@ void GridDialog::Command1_Click(int index) {
     if (!Option1[1].selected()) return;
     last_ = makeGrid(sourceX_.data(), sourceY_.data(), sourceN_, settings, host_.view().originY,
                      host_.bezierChecked(), host_.canvas(), host_.view());
+    Command2.setEnabled(last_.ok);
     if (last_.ok) return;
     if (last_.fileError)
         host_.ui().messageBox(last_.error, "File error", msg::kExclamation);
     else
         host_.ui().messageBox("Error in sub : makeGrid", "Error", msg::kExclamation);
+}
+
+void GridDialog::Command2_Click() {
+    if (!last_.ok) return;
+    FileDialogRequest request;
+    request.save = true;
+    request.title = "Export grid";
+    request.filter = "OpenFOAM case (folder)|*|Gmsh mesh (*.msh)|*.msh|SU2 mesh (*.su2)|*.su2";
+    request.filterIndex = exportType_;
+    request.initialDir = outputDir;
+    const FileDialogResult answer = host_.ui().fileDialog(request);
+    if (!answer.accepted || answer.fileName.empty()) return;
+
+    std::string path = answer.fileName;
+    auto endsWith = [&](const char* ext) {
+        const std::string e(ext);
+        return path.size() > e.size() && path.compare(path.size() - e.size(), e.size(), e) == 0;
+    };
+    // The type chosen in the dialog; without one, the name's extension tells.
+    int type = answer.filterIndex;
+    if (type < 1 || type > 3) type = endsWith(".msh") ? 2 : endsWith(".su2") ? 3 : 1;
+    exportType_ = type;
+    if (type == 2 && !endsWith(".msh")) path += ".msh";
+    if (type == 3 && !endsWith(".su2")) path += ".su2";
+    const GridExportFormat format = type == 2   ? GridExportFormat::Gmsh
+                                    : type == 3 ? GridExportFormat::Su2
+                                                : GridExportFormat::Foam;
+    std::string error;
+    if (!exportGrid(last_.grid, host_.view(), format, path, foamThickness, &error))
+        host_.ui().messageBox(error, "Export grid", msg::kExclamation);
 }
 
 }  // namespace talven

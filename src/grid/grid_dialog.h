@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "host/designer_host.h"
 #include "grid/grid.h"
+#include "grid/grid_export.h"
+#include "host/designer_host.h"
 #include "platform/controls.h"
 
 namespace talven {
@@ -28,6 +29,8 @@ class GridDialog : public WindowModel {
     Label Label1{"Label1", "x"};
     TextBox Text2{"Text2", "10"};
     std::array<Button, 2> Command1{{Button("Command1(0)", "OK"), Button("Command1(1)", "Cancel")}};
+    // "Export...": the last grid "OK" built, for a CFD solver; enabled while there is one.
+    Button Command2{"Command2", "Export..."};
 
     // Replaces the grid source by a copy of X(0..n), Y(0..n) (canvas twips).
     void setGridSource(const float* X, const float* Y, int16_t n);
@@ -36,6 +39,14 @@ class GridDialog : public WindowModel {
     void startFromToolbox();
     // "OK" (0) generates the grid; "Cancel" (1) hides the dialog.
     void Command1_Click(int index);
+
+    // "Export...": a save dialog with the three types - an OpenFOAM case (a folder, new, empty
+    // or an earlier case), a Gmsh mesh (.msh), an SU2 mesh (.su2) - then the export of the last
+    // grid in world units at the current view. A grid with folded or zero-area cells, or a
+    // write that fails, gives a message and leaves no file.
+    void Command2_Click();
+    // Extrusion depth of the OpenFOAM case, world units.
+    double foamThickness = kDefaultFoamThickness;
 
     const std::vector<float>& sourceX() const { return sourceX_; }
     const std::vector<float>& sourceY() const { return sourceY_; }
@@ -51,6 +62,7 @@ class GridDialog : public WindowModel {
     std::vector<float> sourceX_, sourceY_;
     int16_t sourceN_ = 0;
     GridOutcome last_;
+    int exportType_ = 1;  // the type the save dialog offers first: the one chosen last
 };
 
 }  // namespace talven

@@ -92,6 +92,7 @@ void RunEvaluator::display(const std::vector<float>& xs, const std::vector<float
                   rowSpacing_);
     ++count_;
     checkedValue(value);
+    if (hooks_.displayed) hooks_.displayed(options_.setup, settings_, xs, ys, m, pinCount_);
 }
 
 void RunEvaluator::batch(std::vector<Candidate>& candidates) {

@@ -1,5 +1,7 @@
 #include "optimize/history.h"
 
+#include "optimize/plot_axes.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -27,13 +29,6 @@ void History::clear() {
     points_.clear();
     if (onChange) onChange();
 }
-
-namespace {
-
-// An axis: the range rounded outwards to whole steps and the step.
-struct AxisRange {
-    double lo, hi, step;
-};
 
 // About five steps of 1, 2 or 5 times a power of ten over lo..hi (lo < hi); with whole true
 // the step is at least 1.
@@ -65,7 +60,7 @@ std::string tickLabel(double value, double step, double largest) {
     return buf;
 }
 
-std::vector<HistoryTick> ticks(const AxisRange& r, double pixelLo, double pixelHi) {
+std::vector<HistoryTick> axisTicks(const AxisRange& r, double pixelLo, double pixelHi) {
     std::vector<HistoryTick> out;
     const long count = std::max(1L, std::lround((r.hi - r.lo) / r.step));
     const double largest = std::max(std::fabs(r.lo), std::fabs(r.hi));
@@ -76,8 +71,6 @@ std::vector<HistoryTick> ticks(const AxisRange& r, double pixelLo, double pixelH
     }
     return out;
 }
-
-}  // namespace
 
 HistoryPlot layoutHistory(const History& history, double width, double height) {
     HistoryPlot plot;
@@ -112,8 +105,8 @@ HistoryPlot layoutHistory(const History& history, double width, double height) {
     plot.xMax = xr.hi;
     plot.yMin = yr.lo;
     plot.yMax = yr.hi;
-    plot.xTicks = ticks(xr, plot.left, plot.right);
-    plot.yTicks = ticks(yr, plot.bottom, plot.top);
+    plot.xTicks = axisTicks(xr, plot.left, plot.right);
+    plot.yTicks = axisTicks(yr, plot.bottom, plot.top);
 
     auto px = [&](double x) {
         return plot.left + (x - xr.lo) / (xr.hi - xr.lo) * (plot.right - plot.left);
@@ -128,7 +121,7 @@ HistoryPlot layoutHistory(const History& history, double width, double height) {
     return plot;
 }
 
-namespace {
+namespace plot_svg {
 
 std::string num(double v) {
     char buf[32];
@@ -149,14 +142,15 @@ std::string line(double x1, double y1, double x2, double y2, int color) {
 }
 
 std::string text(double x, double y, const char* anchor, const std::string& s,
-                 const std::string& extra = "") {
+                 const std::string& extra) {
     return "<text x=\"" + num(x) + "\" y=\"" + num(y) + "\" text-anchor=\"" + anchor + "\"" +
            extra + ">" + s + "</text>\n";
 }
 
-}  // namespace
+}  // namespace plot_svg
 
 std::string historySvg(const History& history, int width, int height) {
+    using namespace plot_svg;
     const HistoryPlot p = layoutHistory(history, width, height);
     std::string out;
     out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";

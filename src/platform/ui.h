@@ -42,6 +42,7 @@ struct FileDialogResult {
     bool accepted = false;
     std::string fileName;   // full path
     std::string fileTitle;  // the name without its folder
+    int filterIndex = 0;    // the type chosen in the dialog, counted from 1; 0 when not known
 };
 
 enum class Pointer { Default, Arrow, Cross, SizeAll, NoDrop, Hourglass };

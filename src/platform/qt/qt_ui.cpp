@@ -194,6 +194,7 @@ FileDialogResult QtUi::fileDialog(const FileDialogRequest& request) {
     result.accepted = true;
     result.fileName = name;
     result.fileTitle = QFileInfo(qs(name)).fileName().toStdString();
+    result.filterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
     return result;
 }
 
