@@ -138,9 +138,9 @@ def test_flow_of_an_empty_curve_is_refused():
 def test_solver_exports_equal_the_batch_tool(files):
     out = files / "cli"
     out.mkdir()
-    cli("grid", files / "wave.bez", "--nx", 12, "--ny", 5, "--out-dir", out, "--foam",
+    cli("grid", files / "channel.bez", "--nx", 12, "--ny", 5, "--out-dir", out, "--foam",
         out / "case", "--msh", out / "g.msh", "--su2", out / "g.su2", "--thickness", 2.5)
-    g = talven.grid(talven.Document.open(files / "wave.bez"), nx=12, ny=5)
+    g = talven.grid(talven.Document.open(files / "channel.bez"), nx=12, ny=5)
     mine = files / "mine"
     mine.mkdir()
     g.write_msh(mine / "g.msh")
@@ -157,6 +157,21 @@ def test_solver_exports_equal_the_batch_tool(files):
         g.write_foam(mine / "case2", thickness=0)
     with pytest.raises(OSError):
         g.write_msh(files / "nofolder" / "g.msh")
+    # A curve crossing the axis folds cells: the batch tool refuses it too.
+    folded = talven.grid(talven.Document.open(files / "wave.bez"), nx=12, ny=5)
+    status, _, err = cli("grid", files / "wave.bez", "--nx", 12, "--ny", 5, "--su2",
+                         mine / "w.su2", check=False)
+    assert status == 2
+    with pytest.raises(ValueError, match="folded or zero-area cell; solvers would reject it"):
+        folded.write_su2(mine / "w.su2")
+    assert err.endswith(str(folded_message(folded, mine)) + "\n")
+
+
+def folded_message(grid, folder):
+    try:
+        grid.write_su2(folder / "w.su2")
+    except ValueError as e:
+        return "talven-cli: grid: " + str(e)
 
 
 @pytest.mark.parametrize("name,kw", [
