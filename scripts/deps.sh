@@ -4,7 +4,8 @@
 set -euo pipefail
 
 packages=(cmake make g++ pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev
-          libbenchmark-dev libdxflib-dev xvfb xauth)
+          libbenchmark-dev libdxflib-dev xvfb xauth
+          xdotool imagemagick)
 
 missing=()
 for p in "${packages[@]}"; do
