@@ -1,8 +1,9 @@
 #!/bin/sh
 # No work lost in a crash: the real program, under a virtual display, gets a point added by a
 # click; once the recovery timer has written the recovery file the program is killed
-# (SIGKILL). The next start offers the file; answering Yes brings the very points back, which
-# "q" then writes to the recovery file again, as every end with unsaved changes does.
+# (SIGKILL). The next start offers the file; answering Yes brings the very points back as an
+# unsaved document, which the timer and "q" write to the recovery file again: byte for byte
+# the file the first run wrote.
 #
 # Run under xvfb-run: recovery_after_kill.sh <talven program>
 set -eu
@@ -72,8 +73,6 @@ pid=
 pid=$!
 answer "^About TALVEN$"
 answer "^Recovery$"
-sleep 0.5
-[ -f "$file" ] && fail "the offered file was not taken"
 main=$(window "TALVEN \*") || fail "the restored curves are not an unsaved document"
 xdotool windowfocus --sync "$main" 2>/dev/null || true
 xdotool type q
