@@ -334,7 +334,7 @@ TEST_F(DriverTest, TheTableShowsTheShapeEveryDriverLeaves) {
         SCOPED_TRACE(method);
         setCurve(1, {{0, 5}, {7, 9}, {14, 2}, {20, 5}});
         const std::string before = wb.designer.yct[1].text();
-        configure(method, "4");
+        configure(method, "10");
         ok();
         ASSERT_NE(worldY(1, 1), 9.0f) << "the run did not move the point";
         for (int i = 0; i < 4; ++i) {
