@@ -1,7 +1,8 @@
 // talven-screenshot OUT.png FOLDER: the designer at work, for the README. Under a display (a
 // virtual one, see scripts/screenshot.sh) the whole program comes up as a user sees it; a data
-// file of a wing-like arch is opened, a Bezier curve of six points fitted over it, and a short
-// steepest-descent run of the potential flow draws its flow field; then the frame is grabbed.
+// file of a wing-like arch is opened, a Bezier curve of six points fitted over it, and the
+// potential flow under the curve drawn as a display evaluation draws it; then the frame is
+// grabbed.
 // Message boxes are answered by a script, so nothing waits for a hand. FOLDER takes the data
 // file and the run's logs.
 #include <QApplication>
@@ -12,9 +13,11 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "app/gui.h"
 #include "files/data_file.h"
+#include "flow/objective.h"
 #include "platform/headless/scripted_ui.h"
 
 int main(int argc, char** argv) {
@@ -51,15 +54,24 @@ int main(int argc, char** argv) {
         return 1;
     }
     wb.curveFit.show();
+    wb.curveFit.Text1.setText("200");
     wb.curveFit.Text3.setText("6");
     wb.curveFit.Command1.click();
     wb.curveFit.hide();
-    wb.optimization.show();
-    wb.optimization.Check5[2].setChecked(true);  // steepest descent
-    wb.optimization.Text1.setText("2");
-    wb.optimization.Command1.click();
-    wb.optimization.hide();
-    if (gui.historyWindow) gui.historyWindow->hide();
+    // The potential flow under the fitted curve, drawn as a display evaluation draws it.
+    talven::Designer& d = wb.designer;
+    const talven::CurveSet& doc = d.doc();
+    std::vector<float> xs, ys;
+    for (int i = 0; i <= doc.segments; ++i) {
+        xs.push_back(doc.curveX[i][1]);
+        ys.push_back(doc.curveY[i][1]);
+    }
+    talven::ObjectiveSetup setup;
+    setup.problem = talven::ProblemKind::FiniteDifference;
+    setup.printFlowTxt = false;
+    float value = 0, rowSpacing = 0;
+    talven::evalObjective(d, setup, xs.data(), ys.data(), doc.segments, 1, value, 40, 20, 1.0f, 0,
+                          1.2f, rowSpacing);
 
     // Let the frame settle at its size and paint, then take it.
     for (int i = 0; i < 20; ++i) {
