@@ -76,6 +76,33 @@ TEST_F(FitDialog, PointCountFollowsTheActiveCurve) {
     EXPECT_EQ(dlg.Text3.text(), "4");
 }
 
+// An allowance written as a number but beyond the single range is out of range, not "not a
+// number"; texts that are no decimal number still are not numbers.
+TEST_F(FitDialog, AnAllowanceBeyondTheSingleRangeIsOutOfRange) {
+    archData(10);
+    struct Case {
+        std::string allowance, message;
+    } cases[] = {
+        {"1e40", "The average error allowance is out of range."},
+        {"-3.5e38", "The average error allowance is out of range."},
+        {"1e400", "The average error allowance is out of range."},
+        {"inf", "The average error allowance is not a number."},
+        {"0x10", "The average error allowance is not a number."},
+        {"1e4o", "The average error allowance is not a number."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.allowance);
+        ui.shown.clear();
+        dlg.show();
+        dlg.Text2.setText(c.allowance);
+        dlg.Text3.setText("4");
+        ok();
+        ASSERT_EQ(ui.messages(), std::vector<std::string>{c.message});
+        EXPECT_TRUE(dlg.lastReport().refused);
+        EXPECT_EQ(d.doc().ctrlCount[1], 0);
+    }
+}
+
 TEST_F(FitDialog, RefusalsKeepTheDialogAndTheDocument) {
     archData(10);
     struct Case {
