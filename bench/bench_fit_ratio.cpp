@@ -83,11 +83,16 @@ void BM_FitRatio(benchmark::State& state, const Row& row) {
         r = lsq(d, row.count, row.slope);
         benchmark::DoNotOptimize(r.ctrlX.data());
     }
-    const fitreference::Found ref = fitreference::search(
-        d, row.count, row.slope,
-        std::getenv("REF_STARTS") ? std::atoi(std::getenv("REF_STARTS")) : 40,
-        std::getenv("REF_BUDGET") ? std::atol(std::getenv("REF_BUDGET")) : 4000,
-        {{r.ctrlX, r.ctrlY}});
+    // REF_STARTS and REF_BUDGET set the reference's random starts and measures per start;
+    // REF_STARTS=0 leaves the reference out (the fit's own figures only).
+    const char* startsText = std::getenv("REF_STARTS");
+    const char* budgetText = std::getenv("REF_BUDGET");
+    const int starts = startsText ? std::atoi(startsText) : 40;
+    fitreference::Found ref;
+    if (starts > 0) {
+        ref = fitreference::search(d, row.count, row.slope, starts,
+                                   budgetText ? std::atol(budgetText) : 4000, {{r.ctrlX, r.ctrlY}});
+    }
     const double best = std::min<double>(ref.error, r.error);
     state.counters["lsq"] = r.error / fc::kTwips;
     state.counters["ref"] = ref.error / fc::kTwips;

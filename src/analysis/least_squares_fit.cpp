@@ -7,7 +7,10 @@
 // has seen:
 //  - starts: the given start sets; the data points spread by index; linear least squares of the
 //    data against the curve at chord-length, centripetal and uniform parameters, the parameters
-//    moved onto the curve by Newton steps between solves; and the best fit with one point fewer
+//    moved onto the curve by Newton steps between solves; the same at parameters that linger
+//    where the data bend little (the measure averages over evenly spaced curve parameters, so a
+//    curve gains by spending its points where it follows the data closest), held as given;
+//    and the best fit with one point fewer
 //    raised by degree elevation (which draws the same curve). The fits with fewer points are
 //    made the same way, from 3 points up, so a fit is never worse than the fit with fewer points;
 //  - each start polished on the measure itself, linearised: for fixed pairs of data points each
@@ -230,6 +233,10 @@ LeastSquaresResult leastSquaresFit(const DataShape& data, const LeastSquaresRequ
             for (double power : {1.0, 0.5, 0.0}) {
                 std::vector<double> t = lsq::dataParameters(pb, power);
                 starts.push_back(lsq::parametricFit(pb, lay, t, starts[0], 20));
+            }
+            for (double share : {0.3, 1.0}) {  // one solve: the parameters stay as given
+                std::vector<double> t = lsq::bendParameters(pb, share);
+                starts.push_back(lsq::parametricFit(pb, lay, t, starts[0], 1));
             }
         }
         if (!lowX.empty()) {

@@ -269,6 +269,32 @@ void elevate(std::vector<double>& x, std::vector<double>& y) {
     y.swap(ey);
 }
 
+std::vector<double> bendParameters(const Problem& pb, double share) {
+    const int L = static_cast<int>(pb.qx.size()) - 1;
+    std::vector<double> len(L + 1, 0.0), turn(L + 1, 0.0);
+    double totalLen = 0, totalTurn = 0;
+    for (int j = 1; j <= L; ++j) {
+        len[j] = std::hypot(pb.qx[j] - pb.qx[j - 1], pb.qy[j] - pb.qy[j - 1]);
+        totalLen += len[j];
+    }
+    for (int j = 1; j < L; ++j) {  // the turn at data point j
+        const double ax = pb.qx[j] - pb.qx[j - 1], ay = pb.qy[j] - pb.qy[j - 1];
+        const double bx = pb.qx[j + 1] - pb.qx[j], by = pb.qy[j + 1] - pb.qy[j];
+        turn[j] = std::fabs(std::atan2(ax * by - ay * bx, ax * bx + ay * by));
+        totalTurn += turn[j];
+    }
+    const double mean = totalLen > 0 ? totalTurn / totalLen : 0;
+    std::vector<double> t(L + 1, 0.0);
+    for (int j = 1; j <= L; ++j) {
+        // Segment j bends by half the turns at its two ends.
+        const double bend = len[j] > 0 ? (turn[j - 1] + (j < L ? turn[j] : 0)) / 2 / len[j] : 0;
+        const double w = len[j] / (bend + share * mean + 1e-12);
+        t[j] = t[j - 1] + (std::isfinite(w) ? w : 0);
+    }
+    for (int j = 1; j <= L; ++j) t[j] = t[L] > 0 ? t[j] / t[L] : static_cast<double>(j) / L;
+    return t;
+}
+
 std::vector<double> dataParameters(const Problem& pb, double power) {
     const int L = static_cast<int>(pb.qx.size()) - 1;
     std::vector<double> t(L + 1, 0.0);

@@ -180,6 +180,12 @@ class Tracker {
 // the data segments raised to `power` (1 chord length, 0.5 centripetal, 0 uniform), from 0 to 1.
 std::vector<double> dataParameters(const Problem& pb, double power);
 
+// Parameters that run slowly where the data bend little and fast where they bend much: each
+// data segment weighs its length divided by its bending (turn per length) plus `share` times
+// the mean bending. The measure averages over evenly spaced curve parameters, and the curve
+// follows the data closest where they bend least, so such a curve spends its points there.
+std::vector<double> bendParameters(const Problem& pb, double share);
+
 // Least squares of the data against the curve at parameters t, with Newton steps of the
 // parameters onto the curve between solves. Returns z; t is updated.
 std::vector<double> parametricFit(const Problem& pb, const Layout& lay, std::vector<double>& t,

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "analysis/fit_measure.h"
+#include "analysis/fit_pairs.h"
 #include "kernel/curve_document.h"
 
 namespace talven::fitreference {
@@ -22,7 +23,11 @@ namespace talven::fitreference {
 // second-last points by their distance along the data's end tangents. Ends on the data's ends.
 class Shape {
   public:
-    Shape(const DataShape& d, int count, bool slope) : d_(d), n_(count - 1), slope_(slope) {
+    Shape(const DataShape& d, int count, bool slope)
+        : d_(d),
+          n_(count - 1),
+          slope_(slope),
+          scan_(d.shapeX.data(), d.shapeY.data(), d.shapeLast) {
         const int L = d.shapeLast;
         const auto unit = [](double dx, double dy, double& ux, double& uy) {
             const double r = std::hypot(dx, dy);
@@ -86,8 +91,7 @@ class Shape {
         try {
             buildBinomialRow(static_cast<int16_t>(n_));
             curvePoints(px_.data(), py_.data(), n_, kSegments, true, cx_, cy_);
-            return averageFitError(cx_.data(), cy_.data(), kSegments, d_.shapeX.data(),
-                                   d_.shapeY.data(), d_.shapeLast);
+            return scan_.average(cx_.data(), cy_.data(), kSegments);
         } catch (const std::exception&) {
             return std::numeric_limits<double>::infinity();
         }
@@ -100,6 +104,7 @@ class Shape {
     int n_;
     bool slope_;
     double t0x_ = 1, t0y_ = 0, t1x_ = 1, t1y_ = 0;
+    PairScan scan_;  // the measure, bit for bit, without scanning every data point
     std::vector<float> px_, py_, cx_, cy_;
 };
 
