@@ -93,6 +93,13 @@ void BM_FitRatio(benchmark::State& state, const Row& row) {
         ref = fitreference::search(d, row.count, row.slope, starts,
                                    budgetText ? std::atol(budgetText) : 4000, {{r.ctrlX, r.ctrlY}});
     }
+    if (std::getenv("REF_PRINT")) {
+        for (size_t i = 0; i < r.ctrlX.size(); ++i)
+            std::fprintf(stderr, "%zu lsq %.2f %.2f  ref %.2f %.2f\n", i,
+                         (r.ctrlX[i] - fc::kOriginX) / 30, (fc::kOriginY - r.ctrlY[i]) / 30,
+                         ref.x.empty() ? 0.0 : (ref.x[i] - fc::kOriginX) / 30,
+                         ref.y.empty() ? 0.0 : (fc::kOriginY - ref.y[i]) / 30);
+    }
     const double best = std::min<double>(ref.error, r.error);
     state.counters["lsq"] = r.error / fc::kTwips;
     state.counters["ref"] = ref.error / fc::kTwips;

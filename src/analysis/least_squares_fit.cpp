@@ -17,7 +17,8 @@
 //    curve point's error is the absolute value of a linear function of z, whose sum is minimised
 //    before the pairs are scanned afresh;
 //  - the best set mirrored (the curve run backwards, reflected across the perpendicular bisector
-//    of the data's end chord) and the mean of the two, for data that are nearly symmetric;
+//    of the data's end chord) or turned (run backwards and turned half a turn about the middle
+//    of the end chord), and its mean with the best set, for data that are nearly symmetric;
 //  - hops out of local minima: the best set disturbed by fixed pseudo-random amounts and
 //    polished again; last, a compass search on the exact single-precision measure.
 // Everything is deterministic: the same request gives the same result. The Lagrange form is not
@@ -51,6 +52,20 @@ void spreadSet(const Problem& pb, int n, std::vector<double>& x, std::vector<dou
         x[i] = pb.qx[j];
         y[i] = pb.qy[j];
     }
+}
+
+// The set run backwards and turned half a turn about the middle of the end chord (for data
+// such as an S-curve, symmetric about that point), so that its ends stay on the data's ends.
+void turn(const Problem& pb, std::vector<double>& x, std::vector<double>& y) {
+    const int L = static_cast<int>(pb.qx.size()) - 1, n = static_cast<int>(x.size()) - 1;
+    const double mx = pb.qx[0] + pb.qx[L], my = pb.qy[0] + pb.qy[L];
+    std::vector<double> tx(n + 1), ty(n + 1);
+    for (int i = 0; i <= n; ++i) {
+        tx[i] = mx - x[n - i];
+        ty[i] = my - y[n - i];
+    }
+    x.swap(tx);
+    y.swap(ty);
 }
 
 // The set run backwards and reflected across the perpendicular bisector of the end chord, so
@@ -103,12 +118,12 @@ void searchCount(const Problem& pb, const Layout& lay, Tracker& tr,
             lsq::compassSearch(lay, z, tr, extent * 1e-2, extent * 1e-4, 60);
         }
     };
-    // Mirrored: the set itself and the mean of the set and its mirror.
-    {
+    // Mirrored and turned: the best set so far so changed, and its mean with the best set.
+    for (const auto& change : {mirror, turn}) {
         std::vector<double> x, y, mx, my;
         best(x, y);
         mx = x, my = y;
-        mirror(pb, mx, my);
+        change(pb, mx, my);
         const std::vector<double> zm = lay.project(mx, my);
         for (int i = 0; i <= n; ++i) mx[i] = (mx[i] + x[i]) / 2, my[i] = (my[i] + y[i]) / 2;
         const std::vector<double> zs = lay.project(mx, my);

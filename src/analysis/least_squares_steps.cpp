@@ -196,30 +196,52 @@ std::vector<double> linearisedPolish(const Problem& pb, const Layout& lay, std::
             }
             rhs[i - 1] = -fixed;
         }
-        // Reweighted least squares for the least sum of absolute values.
-        std::vector<double> w(kSegments, 1.0), zi = z;
-        for (int it = 0; it < 15; ++it) {
-            Normal ne(m);
-            for (int i = 0; i < kSegments; ++i) ne.add(&rows[i * m], rhs[i], w[i]);
-            ne.full();
-            if (!solveSymmetric(ne.A, ne.r, m, zn)) break;
-            double change = 0;
-            for (int k = 0; k < m; ++k) change = std::max(change, std::fabs(zn[k] - zi[k]));
-            zi = zn;
-            if (it > 0 && change < 1e-3) break;  // settled to a thousandth of a twip
-            for (int i = 0; i < kSegments; ++i) {
-                double res = -rhs[i];
-                for (int k = 0; k < m; ++k) res += rows[i * m + k] * zi[k];
-                w[i] = 1 / std::max(std::fabs(res), 1e-4);
+        // Reweighted least squares for the least sum of absolute values, held near z by a
+        // ridge of `damping` times the mean diagonal (0: the plain minimum).
+        const auto solveL1 = [&](double damping, std::vector<double>& zi) {
+            std::vector<double> w(kSegments, 1.0);
+            zi = z;
+            for (int it = 0; it < 15; ++it) {
+                Normal ne(m);
+                for (int i = 0; i < kSegments; ++i) ne.add(&rows[i * m], rhs[i], w[i]);
+                ne.full();
+                if (damping > 0) {
+                    double trace = 0;
+                    for (int k = 0; k < m; ++k) trace += ne.A[k * m + k];
+                    const double mu = damping * trace / m;
+                    for (int k = 0; k < m; ++k) {
+                        ne.A[k * m + k] += mu;
+                        ne.r[k] += mu * z[k];
+                    }
+                }
+                if (!solveSymmetric(ne.A, ne.r, m, zn)) return false;
+                double change = 0;
+                for (int k = 0; k < m; ++k) change = std::max(change, std::fabs(zn[k] - zi[k]));
+                zi = zn;
+                if (it > 0 && change < 1e-3) break;  // settled to a thousandth of a twip
+                for (int i = 0; i < kSegments; ++i) {
+                    double res = -rhs[i];
+                    for (int k = 0; k < m; ++k) res += rows[i * m + k] * zi[k];
+                    w[i] = 1 / std::max(std::fabs(res), 1e-4);
+                }
+            }
+            return true;
+        };
+        // Accept the new set, or the best of a few points on the way to it. Where none is
+        // better (the pairs changed on the way), shorter steps held near z by the ridge, a
+        // trust region for the linearised measure.
+        double moved = kInf;
+        std::vector<double> zi, zt(m);
+        if (solveL1(0, zi)) {
+            for (double f = 1; f > 0.05; f *= 0.5) {
+                for (int k = 0; k < m; ++k) zt[k] = z[k] + f * (zi[k] - z[k]);
+                moved = tr.measure(lay, zt);
+                if (moved < current) break;
             }
         }
-        // Accept the new set, or the best of a few points on the way to it.
-        double moved = kInf;
-        std::vector<double> zt(m);
-        for (double f = 1; f > 0.05; f *= 0.5) {
-            for (int k = 0; k < m; ++k) zt[k] = z[k] + f * (zi[k] - z[k]);
+        for (double damping = 0.01; !(moved < current) && damping < 20; damping *= 8) {
+            if (!solveL1(damping, zt)) break;
             moved = tr.measure(lay, zt);
-            if (moved < current) break;
         }
         if (!(moved < current)) break;
         current = moved;

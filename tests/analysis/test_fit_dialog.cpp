@@ -383,3 +383,47 @@ TEST_F(FitDialog, ContinuedErrorFitLeavesItsPinnedEndsInTheDocument) {
 
 }  // namespace
 }  // namespace talven::test
+
+namespace talven::test {
+namespace {
+
+// The third method is never worse than the other two on the same input: free ends or tangents,
+// a lock, few and many points.
+TEST_F(FitDialog, LeastSquaresIsNoWorseThanEitherOtherMethod) {
+    const struct {
+        const char* name;
+        const char* points;
+        bool slope, lockX;
+    } cases[] = {
+        {"4 points, tangents", "4", true, false},
+        {"6 points, free ends", "6", false, false},
+        {"5 points, x locked", "5", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        archData(50);
+        float others[2] = {0, 0};
+        OptionButton* methods[] = {&dlg.Option1, &dlg.Option2, &dlg.Option3};
+        for (int m = 0; m < 3; ++m) {
+            d.doc().ctrlCount[1] = 0;  // every method restarts from the same start set
+            methods[m]->click();
+            dlg.Text1.setText("20");
+            dlg.Text2.setText("0");
+            dlg.Text3.setText(c.points);
+            dlg.Check2.setChecked(c.slope);
+            dlg.Check3[0].setChecked(c.lockX);
+            ok();
+            const FitReport& r = dlg.lastReport();
+            ASSERT_TRUE(r.ok) << r.message;
+            if (m < 2) {
+                others[m] = r.errorWorld;
+            } else {
+                EXPECT_LE(r.errorWorld, others[0]) << "quick fit";
+                EXPECT_LE(r.errorWorld, others[1]) << "error fit";
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace talven::test
