@@ -259,8 +259,8 @@ LeastSquaresResult leastSquaresFit(const DataShape& data, const LeastSquaresRequ
             starts.push_back(lay.project(lowX, lowY));
         }
         Effort effort;
-        effort.hops = static_cast<int>(std::ceil(30 * share));
-        effort.compass = static_cast<long>(1500 * share);
+        effort.hops = static_cast<int>(std::ceil(10 * share));
+        effort.compass = static_cast<long>(500 * share);
         searchCount(pb, lay, tr, starts, effort, extent);
         if (progress) progress(n - first + 1, N - first + 1);
         if (tr.bestX.empty()) {

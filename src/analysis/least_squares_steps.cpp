@@ -198,10 +198,11 @@ std::vector<double> linearisedPolish(const Problem& pb, const Layout& lay, std::
         }
         // Reweighted least squares for the least sum of absolute values, held near z by a
         // ridge of `damping` times the mean diagonal (0: the plain minimum).
+        // The weights carry over from one solve to the next of the round.
+        std::vector<double> w(kSegments, 1.0);
         const auto solveL1 = [&](double damping, std::vector<double>& zi) {
-            std::vector<double> w(kSegments, 1.0);
             zi = z;
-            for (int it = 0; it < 15; ++it) {
+            for (int it = 0; it < 8; ++it) {
                 Normal ne(m);
                 for (int i = 0; i < kSegments; ++i) ne.add(&rows[i * m], rhs[i], w[i]);
                 ne.full();
@@ -218,7 +219,7 @@ std::vector<double> linearisedPolish(const Problem& pb, const Layout& lay, std::
                 double change = 0;
                 for (int k = 0; k < m; ++k) change = std::max(change, std::fabs(zn[k] - zi[k]));
                 zi = zn;
-                if (it > 0 && change < 1e-3) break;  // settled to a thousandth of a twip
+                if (it > 0 && change < 1e-2) break;  // settled to a hundredth of a twip
                 for (int i = 0; i < kSegments; ++i) {
                     double res = -rhs[i];
                     for (int k = 0; k < m; ++k) res += rows[i * m + k] * zi[k];
