@@ -3,10 +3,11 @@
 // independent reference search (tests/analysis/fit_reference.h: many random starts, long polish,
 // and a polish from the fit's own result, so that a fit stopping short of its basin's floor shows
 // too). Counters per row, all average errors in world units:
-//   lsq      the least-squares fit              ref    the best the reference search found
-//   ratio    lsq / min(lsq, ref)                quick  error: the other two methods (20 passes,
-//   fewer    the least-squares fit with one point fewer     allowance 0)
-// The reference takes seconds per row: run with --benchmark_filter to pick rows.
+//   lsq    the least-squares fit             ref    the best the reference search found
+//   ratio  lsq / min(lsq, ref)               fewer  the least-squares fit with one point fewer
+//   quick, error: the other two methods (20 passes, allowance 0, from the restart's start set)
+// The reference takes seconds per row: pick rows with --benchmark_filter; REF_STARTS and
+// REF_BUDGET set its random starts and measures per start (REF_STARTS=0 leaves it out).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -83,8 +84,6 @@ void BM_FitRatio(benchmark::State& state, const Row& row) {
         r = lsq(d, row.count, row.slope);
         benchmark::DoNotOptimize(r.ctrlX.data());
     }
-    // REF_STARTS and REF_BUDGET set the reference's random starts and measures per start;
-    // REF_STARTS=0 leaves the reference out (the fit's own figures only).
     const char* startsText = std::getenv("REF_STARTS");
     const char* budgetText = std::getenv("REF_BUDGET");
     const int starts = startsText ? std::atoi(startsText) : 40;
@@ -92,13 +91,6 @@ void BM_FitRatio(benchmark::State& state, const Row& row) {
     if (starts > 0) {
         ref = fitreference::search(d, row.count, row.slope, starts,
                                    budgetText ? std::atol(budgetText) : 4000, {{r.ctrlX, r.ctrlY}});
-    }
-    if (std::getenv("REF_PRINT")) {
-        for (size_t i = 0; i < r.ctrlX.size(); ++i)
-            std::fprintf(stderr, "%zu lsq %.2f %.2f  ref %.2f %.2f\n", i,
-                         (r.ctrlX[i] - fc::kOriginX) / 30, (fc::kOriginY - r.ctrlY[i]) / 30,
-                         ref.x.empty() ? 0.0 : (ref.x[i] - fc::kOriginX) / 30,
-                         ref.y.empty() ? 0.0 : (fc::kOriginY - ref.y[i]) / 30);
     }
     const double best = std::min<double>(ref.error, r.error);
     state.counters["lsq"] = r.error / fc::kTwips;

@@ -130,16 +130,16 @@ void searchCount(const Problem& pb, const Layout& lay, Tracker& tr,
         polish(zm);
         polish(zs);
     }
-    // Hops: three disturbance sizes in turn, from a tenth of the data's extent down.
+    // Hops: four disturbance sizes in turn, from a tenth of the data's extent down.
     uint32_t state = 2024;
-    const double scales[] = {0.1, 0.03, 0.01};
+    const double scales[] = {0.1, 0.03, 0.01, 0.003};
     std::vector<double> x, y;
     for (int h = 0; h < effort.hops; ++h) {
         best(x, y);
         std::vector<double> z = lay.project(x, y);
         for (double& v : z) {
             state = state * 1664525u + 1013904223u;
-            v += scales[h % 3] * extent * (static_cast<double>(state >> 8) / 16777216.0 - 0.5);
+            v += scales[h % 4] * extent * (static_cast<double>(state >> 8) / 16777216.0 - 0.5);
         }
         polish(z);
     }
@@ -258,8 +258,11 @@ LeastSquaresResult leastSquaresFit(const DataShape& data, const LeastSquaresRequ
             lsq::elevate(lowX, lowY);
             starts.push_back(lay.project(lowX, lowY));
         }
+        // A damped step costs about the square of the unknowns: many hops for few unknowns,
+        // fewer for many, so that a fit of 12 points stays quick.
         Effort effort;
-        effort.hops = static_cast<int>(std::ceil(10 * share));
+        const double m = std::max<double>(1, static_cast<double>(lay.dofs.size()));
+        effort.hops = static_cast<int>(std::ceil(std::clamp(3000 / (m * m), 8.0, 30.0) * share));
         effort.compass = static_cast<long>(500 * share);
         searchCount(pb, lay, tr, starts, effort, extent);
         if (progress) progress(n - first + 1, N - first + 1);
