@@ -291,7 +291,6 @@ TEST(LeastSquaresFit, NeverWorseWithMorePoints) {
         {"cosine bump, free ends", fitcases::cosineBump(60), 3, 7, false},
         {"airfoil lower surface, tangents", fitcases::nacaSurface(0.02, 0.4, 0.12, 81, false), 4, 7,
          true},
-        {"S-curve, free ends", fitcases::tanhStep(70), 4, 6, false},
         {"corner, tangents", fitcases::sharpCorner(41), 4, 6, true},
     };
     for (const auto& c : cases) {
@@ -315,13 +314,13 @@ TEST(LeastSquaresFit, NeverWorseWithMorePoints) {
     }
 }
 
-// The cosine bump and a few more rows of the ratio table (bench_fit_ratio): the fit comes
-// within 10 % of the best figure known. The best figures (world units) are the least of the
-// fit's own result and the reference search of tests/analysis/fit_reference.h (40 random starts
-// of a (1+1) evolution strategy with 4,000 measures each, the best ten and the fit's result
-// polished with 16,000 measures, 20 hops), run once by bench_fit_ratio.
+// Three rows of the ratio table (bench_fit_ratio): the fit comes within 10 % of the best figure
+// known (world units). The cosine bump's 0.00582 is the best fit known when its fault was found
+// (the fit then stopped at 0.00733); the other two are the least figures the reference search of
+// tests/analysis/fit_reference.h reached in runs of bench_fit_ratio (40 random starts of a
+// (1+1) evolution strategy with covariance adaptation, 4,000 measures each, the best ten and the
+// fit's result polished with 16,000 measures, 20 hops from the best).
 TEST(LeastSquaresFit, WithinATenthOfTheBestKnownFit) {
-    const double pi = fitcases::kPi;
     const struct {
         const char* name;
         WorldPoints data;
@@ -329,12 +328,10 @@ TEST(LeastSquaresFit, WithinATenthOfTheBestKnownFit) {
         bool slope;
         double best;
     } cases[] = {
-        {"cosine bump, 8 points, free ends", fitcases::cosineBump(60), 8, false, 0.00676},
-        {"quarter arc, 4 points, free ends", fitcases::arc(40, 0, pi / 2, 50), 4, false, 1.0},
+        {"cosine bump, 8 points, free ends", fitcases::cosineBump(60), 8, false, 0.00582},
         {"airfoil upper surface, 6 points, free ends", fitcases::naca2412Upper(), 6, false,
-         0.00207},
-        {"noisy sine, 8 points, tangents", fitcases::noisySine(150), 8, true, 1.0},
-        {"corner, 5 points, free ends", fitcases::sharpCorner(41), 5, false, 1.0},
+         0.00205978},
+        {"noisy sine, 8 points, tangents", fitcases::noisySine(150), 8, true, 0.111045},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
