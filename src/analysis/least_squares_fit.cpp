@@ -263,7 +263,7 @@ LeastSquaresResult leastSquaresFit(const DataShape& data, const LeastSquaresRequ
         Effort effort;
         const double m = std::max<double>(1, static_cast<double>(lay.dofs.size()));
         effort.hops = static_cast<int>(std::ceil(std::clamp(3000 / (m * m), 8.0, 30.0) * share));
-        effort.compass = static_cast<long>(300 * share);
+        effort.compass = static_cast<long>(500 * share);
         searchCount(pb, lay, tr, starts, effort, extent);
         if (progress) progress(n - first + 1, N - first + 1);
         if (tr.bestX.empty()) {

@@ -331,7 +331,7 @@ TEST(LeastSquaresFit, WithinATenthOfTheBestKnownFit) {
         {"cosine bump, 8 points, free ends", fitcases::cosineBump(60), 8, false, 0.00582},
         {"airfoil upper surface, 6 points, free ends", fitcases::naca2412Upper(), 6, false,
          0.00205978},
-        {"noisy sine, 8 points, tangents", fitcases::noisySine(150), 8, true, 0.110479},
+        {"noisy sine, 8 points, tangents", fitcases::noisySine(150), 8, true, 0.10956},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
