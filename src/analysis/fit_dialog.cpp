@@ -313,7 +313,10 @@ void CurveFitDialog::runErrorFit(int I, int N, float allowance, float m) {
         return;
     }
     try {
-        writePoints(out.px, out.py, 1, N - 1);
+        // The ends too: a continued fit pins them on the data's ends, and out.error is the
+        // error of the curve with them there. Written only by the progress display, they would
+        // stay where they were whenever no pass ran or the display was off.
+        writePoints(out.px, out.py, 0, N);
         endRun();
         finish(out.error, allowance);
     } catch (const std::exception&) {
