@@ -1,7 +1,9 @@
 // One drag step of the designer on the Qt canvas, offscreen: the pointer moves with a point of
 // curve 1 held, the curve is evaluated again and the canvas cleared and repainted (two 13-point
-// Bezier curves, their polygons and markers). "image" paints into the canvas image only;
-// "window" also repaints the designer window's widgets from it, as the screen would.
+// Bezier curves, their polygons and markers). "image" records the drawing only; "window" also
+// repaints the designer window (the canvas through its display transform, and the controls),
+// as the screen would, in a 1280 x 800 frame. "Canvas4k" repaints a 3840 x 2160 canvas at 2x
+// magnification with a data plot of 2,000 points besides.
 #include <benchmark/benchmark.h>
 #include <QApplication>
 #include <cmath>
@@ -67,6 +69,53 @@ void dragSteps(benchmark::State& state, bool repaintWindow) {
     benchmark::DoNotOptimize(gui.canvas->image().pixel(0, 0));
 }
 
+// A data plot of n points across the canvas (a wave), shown.
+void loadDataPlot(talven::Designer& d, int n) {
+    talven::DataShape& s = d.dataShape();
+    s.shapeX.resize(n);
+    s.shapeY.resize(n);
+    for (int i = 0; i < n; ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(n - 1);
+        s.shapeX[i] = 300.0f + 7800.0f * t;
+        s.shapeY[i] = 3894.0f + 2500.0f * std::sin(40.0f * t);
+    }
+    s.shapeLast = static_cast<int16_t>(n - 1);
+    d.doc().dataLoaded = 1;
+}
+
+void BM_DragStepCanvas4k(benchmark::State& state) {
+    application();
+    talven::ScriptedUi ui;
+    talven::app::Gui gui(&ui);
+    gui.start();
+    gui.window.show();
+    gui.canvas->setFixedSize(3840, 2160);
+    gui.window.resize(3840 + gui.scroll->width(), 2160 + 40);
+    QCoreApplication::processEvents();
+    if (gui.canvas->size() != QSize(3840, 2160)) {
+        state.SkipWithError("the canvas is not 3840 x 2160");
+        return;
+    }
+    talven::Designer& d = gui.wb.designer;
+    loadDataPlot(d, 2000);
+    prepare(d);
+    gui.canvas->zoomAbout(QPointF(1920, 1080), 2.0);
+    QCoreApplication::processEvents();
+    if (d.doc().dragArmed < 0) {
+        state.SkipWithError("no point held");
+        return;
+    }
+    const float x0 = d.doc().ctrlX[6][1], y0 = d.doc().ctrlY[6][1];
+    int step = 0;
+    for (auto _ : state) {
+        const float dx = static_cast<float>(step % 40) * 15.0f;
+        d.mouseMove(1, x0 + dx, y0 - dx);
+        gui.canvas->repaint();  // the whole canvas, at once
+        ++step;
+    }
+    state.counters["primitives"] = static_cast<double>(gui.canvas->items().size());
+}
+
 void BM_DragStepImage(benchmark::State& state) {
     dragSteps(state, false);
 }
@@ -76,5 +125,6 @@ void BM_DragStepWindow(benchmark::State& state) {
 
 BENCHMARK(BM_DragStepImage)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DragStepWindow)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DragStepCanvas4k)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace

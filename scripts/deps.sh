@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(cmake make g++ pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev
           libbenchmark-dev libdxflib-dev xvfb xauth
-          libeigen3-dev
+          libeigen3-dev xdotool imagemagick
           openfoam gmsh python3-meshio  # the grid exports' readers, run by the tests
           # the Python module and its tests
           pybind11-dev python3-dev python3-numpy python3-pytest python3-matplotlib)

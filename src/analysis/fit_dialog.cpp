@@ -9,20 +9,33 @@
 
 namespace talven {
 
-bool readAllowance(const std::string& text, float& value) {
+namespace {
+
+enum class AllowanceText { Number, NotANumber, OutOfRange };
+
+// The allowance box as a single: a number written in decimal, within the single range.
+AllowanceText classifyAllowance(const std::string& text, float& value) {
     const size_t a = text.find_first_not_of(" \t");
-    if (a == std::string::npos) return false;
+    if (a == std::string::npos) return AllowanceText::NotANumber;
     const size_t b = text.find_last_not_of(" \t");
     const std::string t = text.substr(a, b - a + 1);
+    // Hexadecimal, "inf" and "nan" are not numbers a user types here.
+    if (t.find_first_of("xXnNiI") != std::string::npos) return AllowanceText::NotANumber;
     char* end = nullptr;
     const double v = std::strtod(t.c_str(), &end);
-    if (end != t.c_str() + t.size() || !std::isfinite(v)) return false;
-    // Hexadecimal, "inf" and "nan" are not numbers a user types here.
-    if (t.find_first_of("xXnNiI") != std::string::npos) return false;
+    if (end != t.c_str() + t.size()) return AllowanceText::NotANumber;
+    // A number written out whole but beyond the single range (1e40, or 1e400 beyond even the
+    // double's) is a number all the same.
     const float f = static_cast<float>(v);
-    if (!std::isfinite(f)) return false;
+    if (!std::isfinite(v) || !std::isfinite(f)) return AllowanceText::OutOfRange;
     value = f;
-    return true;
+    return AllowanceText::Number;
+}
+
+}  // namespace
+
+bool readAllowance(const std::string& text, float& value) {
+    return classifyAllowance(text, value) == AllowanceText::Number;
 }
 
 CurveFitDialog::CurveFitDialog(DesignerHost& host)
@@ -104,9 +117,15 @@ void CurveFitDialog::Command1_Click() {
         return;
     }
     float allowance = 0;
-    if (!readAllowance(Text2.text(), allowance)) {
-        refuse("The average error allowance is not a number.");
-        return;
+    switch (classifyAllowance(Text2.text(), allowance)) {
+        case AllowanceText::Number:
+            break;
+        case AllowanceText::NotANumber:
+            refuse("The average error allowance is not a number.");
+            return;
+        case AllowanceText::OutOfRange:
+            refuse("The average error allowance is out of range.");
+            return;
     }
     const int16_t N = toInt16(leadingNumber(Text3.text()) - 1, &overflow);
     if (overflow || N < 2) {
@@ -294,7 +313,10 @@ void CurveFitDialog::runErrorFit(int I, int N, float allowance, float m) {
         return;
     }
     try {
-        writePoints(out.px, out.py, 1, N - 1);
+        // The ends too: a continued fit pins them on the data's ends, and out.error is the
+        // error of the curve with them there. Written only by the progress display, they would
+        // stay where they were whenever no pass ran or the display was off.
+        writePoints(out.px, out.py, 0, N);
         endRun();
         finish(out.error, allowance);
     } catch (const std::exception&) {

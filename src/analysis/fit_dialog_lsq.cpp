@@ -1,7 +1,7 @@
 // The third method of the "Curve Fit" dialog: the least-squares fit. It takes the same inputs as
-// the other two and reports the same measure. The error-optimisation fit runs first on the same
-// input, without display, and its result joins the start sets, so the least-squares result is
-// never worse than what that method would have given.
+// the other two and reports the same measure. The error-optimisation fit and the quick fit run
+// first on the same input, without display, and their results join the start sets, so the
+// least-squares result is never worse than what those methods would have given.
 #include <exception>
 
 #include "analysis/fit_dialog.h"
@@ -38,10 +38,11 @@ void CurveFitDialog::runLeastSquares(int I, int N, float allowance, float m) {
         host_.setDragMode(true);
         req.startX = px, req.startY = py;
 
-        const FitOutcome errorResult = errorFit(data, s, frame, start);
-        if (errorResult.ok) {
-            req.extraX.emplace_back(errorResult.px.begin(), errorResult.px.begin() + N + 1);
-            req.extraY.emplace_back(errorResult.py.begin(), errorResult.py.begin() + N + 1);
+        for (const FitOutcome& other :
+             {errorFit(data, s, frame, start), quickFit(data, s, frame, start)}) {
+            if (!other.ok) continue;
+            req.extraX.emplace_back(other.px.begin(), other.px.begin() + N + 1);
+            req.extraY.emplace_back(other.py.begin(), other.py.begin() + N + 1);
         }
         const LeastSquaresResult r =
             leastSquaresFit(host_.dataShape(), req, [this](int done, int total) {

@@ -67,6 +67,10 @@ float pointDistance(float x1, float y1, float x2, float y2) {
     return static_cast<float>(std::sqrt(dx * dx + dy * dy));
 }
 
+float pairError(float x, float y, const float* shapeX, const float* shapeY, int b, int c) {
+    return pointError(x, y, shapeX, shapeY, b, c, "averageFitError");
+}
+
 float averageFitError(const float* cx, const float* cy, int count, const float* shapeX,
                       const float* shapeY, int last) {
     if (last < 0) throw FitFault("No data points in averageFitError");

@@ -25,6 +25,10 @@ float pointDistance(float x1, float y1, float x2, float y2);
 void nearestPair(float x, float y, const float* shapeX, const float* shapeY, int last, int& b,
                  int& c);
 
+// One curve point's error for the pair b, c of data points: its distance from the line through
+// them, or from their mean height when they share one x. Throws FitFault when it is not finite.
+float pairError(float x, float y, const float* shapeX, const float* shapeY, int b, int c);
+
 // Mean distance of the curve points cx/cy[1..count] from the data polyline shapeX/Y[0..last]
 // (point 0 coincides with the first data point and is skipped). For each curve point the nearest
 // data point b and the one that was nearest before it in the scan, c, span a line; the point's

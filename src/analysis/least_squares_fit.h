@@ -41,6 +41,9 @@ struct LeastSquaresResult {
 // its second and second-last points moved onto the end tangents the way the fits move them
 // (keeping y, or taking the end point's y for a horizontal tangent). Without a start set the
 // data points at the nearest indices to k * L / N serve as one.
+// Without locks (Bezier form) the fits with 3 up to count - 1 points are made first, each raised
+// by degree elevation as a start for the next, so a fit is never worse than the fit the same
+// data give with fewer points. The search is deterministic.
 // progress(done, total) is called between stages (may be empty).
 // Throws FitFault when the request cannot be fitted (fewer than 3 or more than 13 points, fewer
 // than 2 data points, a start set of the wrong size, data that are not finite) or when no

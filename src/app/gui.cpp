@@ -36,36 +36,24 @@ void FrameWindow::closeEvent(QCloseEvent* event) {
 
 Gui::Gui(Ui* externalUi)
     : ui(externalUi ? *externalUi : qtUi),
-      scroll(new QScrollArea),
+      designerView(new QWidget),
       canvas(new qt::QtCanvas),
+      scroll(new QScrollArea),
+      panel(new QWidget),
       wb(*canvas, ui),
       settings_(std::make_unique<QSettings>(QStringLiteral("TALVEN"), QStringLiteral("TALVEN"))) {
     Designer& d = wb.designer;
     const QSize designSize(qt::toPixels(d.geometry.width), qt::toPixels(d.geometry.height));
-
-    // The designer window fills the frame; it scrolls when the frame is smaller than its layout.
-    canvas->setGround(d.backColor >= 0 ? d.backColor : 15);
-    canvas->setMinimumSize(designSize);
-    canvas->reserve(designSize);
-    // Curves that run beyond the canvas (an overshooting Lagrange curve, a clamped point) stay
-    // inside its frame.
-    const Geometry& area = d.Shape1.geometry;
-    canvas->setDrawingArea(static_cast<float>(area.left), static_cast<float>(area.top),
-                           static_cast<float>(area.left + area.width),
-                           static_cast<float>(area.top + area.height));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(canvas);
-    scroll->setObjectName(QString::fromStdString(d.name));
-    window.setCentralWidget(scroll);
+    buildDesignerView();
+    window.setCentralWidget(designerView);
     window.setObjectName(QString::fromStdString(wb.frame.name));
     window.resize(designSize + QSize(0, window.menuBar()->sizeHint().height()));
 
     binder.setDialogOwner(&window);
     binder.bindMenuBar(window.menuBar(), wb.frame.menuBar);
-    binder.bindControls(d, canvas);
+    binder.bindControls(d, panel->findChild<QWidget*>(QStringLiteral("designerControls")));
     restoreSettings();
-    binder.bindWindow(d, scroll);
+    binder.bindWindow(d, designerView);
     // The tool dialogs, separate windows over the frame: one line each.
     binder.bindDialog(wb.naca);
     binder.bindDialog(wb.gridDialog);
@@ -101,7 +89,7 @@ Gui::Gui(Ui* externalUi)
     canvas->onMouseUp = [&d](int button, float x, float y) { d.mouseUp(button, x, y); };
     // Every key typed in the designer window reaches the designer first; "q" ends the program
     // and is not passed on.
-    keys_ = std::make_unique<qt::KeyPreview>(scroll, [&d](char c) {
+    keys_ = std::make_unique<qt::KeyPreview>(designerView, [&d](char c) {
         d.keyPress(c);
         return c == 'q';
     });
@@ -117,6 +105,7 @@ Gui::Gui(Ui* externalUi)
         wb.writeRecovery();
         saveSettings();
     };
+    wireCanvasCommands();
 }
 
 QRect fitInside(const QRect& window, const QRect& screen) {

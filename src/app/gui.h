@@ -3,10 +3,12 @@
 // separate windows, and the workbench models behind them all.
 #pragma once
 
+#include <QAction>
 #include <QMainWindow>
 #include <QRect>
 #include <QScrollArea>
 #include <QSettings>
+#include <QTimer>
 #include <functional>
 #include <memory>
 
@@ -60,8 +62,13 @@ class Gui {
     qt::QtUi qtUi;
     Ui& ui;
     FrameWindow window;
-    QScrollArea* scroll;   // the designer window, the frame's central widget
-    qt::QtCanvas* canvas;  // its client area
+    // The designer window, the frame's central widget: the canvas takes all the room beside
+    // the panel of the point table, the curve options and the toolbox, which keeps its layout
+    // and scrolls within itself where its rows do not fit.
+    QWidget* designerView;
+    qt::QtCanvas* canvas;  // the canvas frame's picture, fitted to its room
+    QScrollArea* scroll;   // the panel
+    QWidget* panel;        // holds the designer's controls right of the canvas frame
     Workbench wb;
     qt::Binder binder;
     // "Optimisation history", opened by a run through wb.history.show().
@@ -69,11 +76,30 @@ class Gui {
     // "Wall pressure", opened when a run's first display evaluation of a flow fills it.
     std::unique_ptr<WallPressureWindow> wallPressureWindow;
 
+    // ---- Canvas commands of the Qt program ----
+    // Views of the canvas, no part of the document (so no items of the frame's menu model):
+    // "Save picture..." (File), "Copy picture" (Edit, Ctrl+Shift+C), "Fit canvas" (View, Home).
+    QAction* savePictureAction = nullptr;
+    QAction* copyPictureAction = nullptr;
+    QAction* fitCanvasAction = nullptr;
+    // "Save picture...": SVG (the picture talven-cli render makes) or PNG at the screen's
+    // resolution or a width typed in. False when cancelled or refused.
+    bool savePicture();
+    // Ctrl+Shift+C: the canvas picture, as the screen shows it whole, to the clipboard.
+    void copyPicture();
+    // The width in device pixels the whole canvas has on the screen now.
+    int screenPictureWidth() const;
+    // The interval of the recovery file's timer (60 s; TALVEN_AUTOSAVE_MS overrides it).
+    QTimer* autosaveTimer = nullptr;
+
   private:
     void restoreSettings();
+    void buildDesignerView();
+    void wireCanvasCommands();
 
     std::unique_ptr<QSettings> settings_;
     std::unique_ptr<qt::KeyPreview> keys_;
+    std::unique_ptr<QObject> nudgeKeys_;
 };
 
 }  // namespace talven::app

@@ -122,6 +122,19 @@ class Designer : public WindowModel, public DesignerHost {
     void mouseUp(int button, float x, float y);
     void keyPress(char c);
 
+    // ---- Small moves (the arrow keys of the Qt view) ----
+    // The point the arrow keys move: the one last added, dragged or picked in the table.
+    void pickPoint(int curve, int point);
+    // Picks the point of a table row (a cell took the focus).
+    void pickRow(int row) { pickPoint(row <= 12 ? 1 : 2, row <= 12 ? row : row - 13); }
+    // Moves the picked point by (dx, dy) world units, as a drag would: the curve evaluated and
+    // redrawn, its table row and the pointer read-out updated; presses in a row are one step
+    // "Nudge point". False when no point is picked (or it no longer exists).
+    bool nudgePoint(double dx, double dy);
+    // The grab distances are divided by this (the display's magnification); 1 by default.
+    void setHitScale(float scale) { hitScale_ = scale >= 1 ? scale : 1; }
+    float hitScale() const { return hitScale_; }
+
     // ---- Drawing ----
     void redrawCanvas() override;
     void drawControlPolygons();
@@ -293,6 +306,9 @@ class Designer : public WindowModel, public DesignerHost {
     std::string stepName_, stepMergeKey_;
     DocumentState stepBefore_;
     int dragSession_ = 0;
+    float hitScale_ = 1;
+    int pickedCurve_ = 0, pickedPoint_ = -1;
+    std::string documentFile_;  // the file last opened or saved, named in the caption
     // The typed controls as they were when their last change handler finished.
     void syncTyped();
     std::array<bool, 5> typedKinds_{};

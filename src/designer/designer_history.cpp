@@ -212,6 +212,7 @@ void Designer::redo() {
 }
 
 void Designer::documentSaved(const std::string& fileName) {
+    documentFile_ = fileName;
     history_.setClean();
     if (onFileKept) onFileKept(fileName);
 }
@@ -252,7 +253,8 @@ void Designer::historyChanged() {
 }
 
 void Designer::updateCaption() {
-    const std::string& name = frame_->bezFileName;
+    // The file the document came from or went to: a file that failed to open is not named.
+    const std::string& name = documentFile_;
     std::string title = name;
     const size_t slash = title.find_last_of("/\\");
     if (slash != std::string::npos) title = title.substr(slash + 1);

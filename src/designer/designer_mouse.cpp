@@ -32,6 +32,9 @@ void Designer::mouseMove(int button, float x, float y) {
         step.emplace(*this, Chk_move.checked() ? "Move curve" : "Move point",
                      "drag " + std::to_string(dragSession_));
     doc_.tableUpdating = 1;
+    // The grab distances hold on the screen: a magnified display passes them shrunk.
+    const float dragDistance = kDragDistance / hitScale_;
+    const float nearDistance = kNearDistance / hitScale_;
     try {
         const bool left = (button & 1) != 0;
         if (!doc_.onCanvas(x, y)) {
@@ -44,7 +47,7 @@ void Designer::mouseMove(int button, float x, float y) {
                                formatPattern(view_.toWorldY(y), "###0.0##"));
             if (chk_drag.checked()) {
                 if (doc_.dragArmed < 0) {
-                    armNearPoint(x, y, kDragDistance, Pointer::SizeAll, left);
+                    armNearPoint(x, y, dragDistance, Pointer::SizeAll, left);
                 } else {
                     const int c = doc_.hitCurve, p = doc_.hitPoint;
                     doc_.ctrlX[p][c] = x;
@@ -58,8 +61,8 @@ void Designer::mouseMove(int button, float x, float y) {
                 bool found = false;
                 for (int i = 1; i <= 2 && !found; ++i) {
                     for (int j = 0; j < doc_.ctrlCount[i]; ++j) {
-                        if (std::fabs(x - doc_.ctrlX[j][i]) < kNearDistance &&
-                            std::fabs(y - doc_.ctrlY[j][i]) < kNearDistance) {
+                        if (std::fabs(x - doc_.ctrlX[j][i]) < nearDistance &&
+                            std::fabs(y - doc_.ctrlY[j][i]) < nearDistance) {
                             ui_.setPointer(Pointer::NoDrop);
                             doc_.removeArmed = 1;
                             doc_.hitCurve = static_cast<int16_t>(i);
@@ -78,8 +81,8 @@ void Designer::mouseMove(int button, float x, float y) {
                     for (int j = 1; j < n; ++j) {
                         const float xa = doc_.ctrlX[j - 1][i], ya = doc_.ctrlY[j - 1][i];
                         const float xb = doc_.ctrlX[j][i], yb = doc_.ctrlY[j][i];
-                        const float wx = std::fabs(xa - xb) < kNearDistance ? kNearDistance : 0;
-                        const float wy = std::fabs(ya - yb) < kNearDistance ? kNearDistance : 0;
+                        const float wx = std::fabs(xa - xb) < nearDistance ? nearDistance : 0;
+                        const float wy = std::fabs(ya - yb) < nearDistance ? nearDistance : 0;
                         if (std::fmin(xa, xb) - wx < x && x < std::fmax(xa, xb) + wx &&
                             std::fmin(ya, yb) - wy < y && y < std::fmax(ya, yb) + wy) {
                             ui_.setPointer(Pointer::Arrow);
@@ -96,7 +99,7 @@ void Designer::mouseMove(int button, float x, float y) {
             }
             if (Chk_move.checked()) {
                 if (doc_.dragArmed < 0) {
-                    armNearPoint(x, y, kNearDistance, Pointer::Arrow, left);
+                    armNearPoint(x, y, nearDistance, Pointer::Arrow, left);
                 } else {
                     const int c = doc_.hitCurve;
                     const float px = doc_.ctrlX[doc_.hitPoint][c];
@@ -133,6 +136,7 @@ void Designer::armNearPoint(float x, float y, float distance, Pointer shape, boo
                     doc_.dragArmed = 1;
                     doc_.hitCurve = static_cast<int16_t>(i);
                     doc_.hitPoint = static_cast<int16_t>(j);
+                    pickPoint(i, j);
                     selectCurve(i);
                     return;
                 }
@@ -162,6 +166,7 @@ void Designer::mouseDown(int, float x, float y) {
                     xct[r].setVisible(true);
                     yct[r].setVisible(true);
                     doc_.ctrlCount[a] = static_cast<int16_t>(i + 1);
+                    pickPoint(a, i);
                     for (int c = 1; c <= 2; ++c) {
                         if (doc_.ctrlCount[c] > 2) {
                             evaluateCurve(c);
@@ -188,6 +193,7 @@ void Designer::mouseDown(int, float x, float y) {
                     }
                     doc_.ctrlX[doc_.hitPoint][h] = x;
                     doc_.ctrlY[doc_.hitPoint][h] = y;
+                    pickPoint(h, doc_.hitPoint);
                     insertRefresh();
                     selectCurve(h);
                 }

@@ -32,6 +32,7 @@ void Designer::cellChange(int row, bool isX) {
             cell.setText(plainText(lo));
         const float w = readSingle(cell.text());
         const int i = row - 13 * (c - 1);
+        pickPoint(c, i);
         if (isX)
             doc_.ctrlX[i][c] = view_.toCanvasX(w);
         else

@@ -34,7 +34,10 @@ Workbench::Workbench(Canvas& designerCanvas, Ui& ui)
     wireCommand(frame.mnu_eps, [&d] { d.findMachineEps(); });
     wireCommand(frame.mnu_undo, [&d] { d.undo(); });
     wireCommand(frame.mnu_redo, [&d] { d.redo(); });
-    d.onFileKept = [this](const std::string& name) { frame.addRecentFile(name); };
+    d.onFileKept = [this](const std::string& name) {
+        frame.addRecentFile(name);
+        removeRecovery();
+    };
     d.beforeQuit = [this] { writeRecovery(); };
     frame.onOpenRecent = [this, &d](const std::string& name) {
         std::error_code ec;
@@ -146,15 +149,45 @@ std::string Workbench::recoveryFile() const {
 }
 
 void Workbench::writeRecovery() {
-    if (recoveryFolder.empty() || !designer.documentModified()) return;
+    if (recoveryFolder.empty()) return;
+    if (!designer.documentModified()) {
+        removeRecovery();  // one the timer wrote before the changes were saved or undone
+        return;
+    }
     try {
         std::error_code ec;
         std::filesystem::create_directories(recoveryFolder, ec);
         const std::string text = bezFileText(designer.doc(), designer.view());
-        saveFile(recoveryFile(), text, nullptr);
+        if (saveFile(recoveryFile(), text, nullptr)) recoveryText_ = text;
     } catch (const std::exception&) {
         // A document the file cannot express, a full disk: the program ends all the same.
     }
+}
+
+bool Workbench::autosaveRecovery() {
+    if (recoveryFolder.empty()) return false;
+    if (!designer.documentModified()) {
+        removeRecovery();
+        return false;
+    }
+    try {
+        const std::string text = bezFileText(designer.doc(), designer.view());
+        if (text == recoveryText_) return false;
+        std::error_code ec;
+        std::filesystem::create_directories(recoveryFolder, ec);
+        if (!saveFile(recoveryFile(), text, nullptr)) return false;  // tried again next time
+        recoveryText_ = text;
+        return true;
+    } catch (const std::exception&) {
+        return false;  // tried again at the next tick
+    }
+}
+
+void Workbench::removeRecovery() {
+    if (recoveryFolder.empty() || recoveryText_.empty()) return;
+    std::error_code ec;
+    std::filesystem::remove(recoveryFile(), ec);
+    recoveryText_.clear();
 }
 
 namespace {

@@ -44,6 +44,12 @@ class Workbench {
     // When a recovery file exists: "Restore the unsaved curves from <time>?" Yes reads it as an
     // unsaved document, No deletes it.
     void offerRecovery();
+    // The GUI's timer, every minute: with unsaved changes that differ from what the recovery
+    // file last received, the document goes to it (atomically). True when written.
+    bool autosaveRecovery();
+    // A recovery file is no longer needed (the document was saved or opened, or the program
+    // ends with nothing unsaved): it is removed.
+    void removeRecovery();
     Ui& ui() { return ui_; }
 
     MainFrame frame;
@@ -79,6 +85,7 @@ class Workbench {
 
   private:
     Ui& ui_;
+    std::string recoveryText_;  // what the recovery file last received
 };
 
 }  // namespace talven

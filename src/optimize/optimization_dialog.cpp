@@ -254,6 +254,8 @@ void OptimizationDialog::Command1_Click() {
         // The whole run, whatever it writes back, is one undo step.
         UndoStep step(host_, "Optimize curve");
         runDriver(method, settings, options, runHooks);
+        // Whatever the driver wrote back, the point table shows the document's points.
+        host_.refreshPointTable();
     }
     lastSettings_ = settings;
     running_ = false;

@@ -107,4 +107,43 @@ inline WorldPoints noisySine(int n) {
     return w;
 }
 
+// y = 9 (1 - cos(2 pi (x + 50) / 100)) - 9 at n points evenly spaced in x from -50 to 50: a
+// smooth bump from -9 up to 9 and back.
+inline WorldPoints cosineBump(int n) {
+    WorldPoints w;
+    for (int j = 0; j < n; ++j) {
+        const double x = -50 + 100.0 * j / (n - 1);
+        w.add(x, 9 * (1 - std::cos(2 * kPi * (x + 50) / 100)) - 9);
+    }
+    return w;
+}
+
+// A bell curve y = 20 exp(-(x / 20)^2) over -50..50.
+inline WorldPoints gaussBump(int n) {
+    WorldPoints w;
+    for (int j = 0; j < n; ++j) {
+        const double x = -50 + 100.0 * j / (n - 1);
+        w.add(x, 20 * std::exp(-(x / 20) * (x / 20)));
+    }
+    return w;
+}
+
+// An S-curve: one full sine wave 100 long and 15 high, or the step y = 20 tanh(x / 15).
+inline WorldPoints sineWave(int n) {
+    WorldPoints w;
+    for (int j = 0; j < n; ++j) {
+        const double u = static_cast<double>(j) / (n - 1);
+        w.add(-50 + 100 * u, 15 * std::sin(2 * kPi * u));
+    }
+    return w;
+}
+inline WorldPoints tanhStep(int n) {
+    WorldPoints w;
+    for (int j = 0; j < n; ++j) {
+        const double x = -50 + 100.0 * j / (n - 1);
+        w.add(x, 20 * std::tanh(x / 15));
+    }
+    return w;
+}
+
 }  // namespace talven::fitcases

@@ -76,6 +76,33 @@ TEST_F(FitDialog, PointCountFollowsTheActiveCurve) {
     EXPECT_EQ(dlg.Text3.text(), "4");
 }
 
+// An allowance written as a number but beyond the single range is out of range, not "not a
+// number"; texts that are no decimal number still are not numbers.
+TEST_F(FitDialog, AnAllowanceBeyondTheSingleRangeIsOutOfRange) {
+    archData(10);
+    struct Case {
+        std::string allowance, message;
+    } cases[] = {
+        {"1e40", "The average error allowance is out of range."},
+        {"-3.5e38", "The average error allowance is out of range."},
+        {"1e400", "The average error allowance is out of range."},
+        {"inf", "The average error allowance is not a number."},
+        {"0x10", "The average error allowance is not a number."},
+        {"1e4o", "The average error allowance is not a number."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.allowance);
+        ui.shown.clear();
+        dlg.show();
+        dlg.Text2.setText(c.allowance);
+        dlg.Text3.setText("4");
+        ok();
+        ASSERT_EQ(ui.messages(), std::vector<std::string>{c.message});
+        EXPECT_TRUE(dlg.lastReport().refused);
+        EXPECT_EQ(d.doc().ctrlCount[1], 0);
+    }
+}
+
 TEST_F(FitDialog, RefusalsKeepTheDialogAndTheDocument) {
     archData(10);
     struct Case {
@@ -324,6 +351,105 @@ TEST_F(FitDialog, RestartHidesRemovedRowsAndUndoesAsOneStep) {
         EXPECT_TRUE(d.xct[Designer::rowOf(1, i)].visible());
     }
     EXPECT_FALSE(wb.frame.mnu_undo.enabled());
+}
+
+}  // namespace
+}  // namespace talven::test
+
+namespace talven::test {
+namespace {
+
+// A continued error fit pins the curve's ends on the data's ends. The reported error is that of
+// the curve with its ends there, so the document's curve must have them there too: also when no
+// pass runs (the allowance met at once) and when "Display progress" is off, where no display
+// writes the points on the way.
+TEST_F(FitDialog, ContinuedErrorFitLeavesItsPinnedEndsInTheDocument) {
+    const struct {
+        const char* name;
+        const char* passes;
+        const char* allowance;
+        bool display;
+    } cases[] = {
+        {"passes shown", "5", "0", true},
+        {"passes not shown", "5", "0", false},
+        {"no pass: allowance met", "5", "1000", true},
+        {"no pass: allowance met, not shown", "5", "1000", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        archData(60);  // from (-10, 0) to (10, 0)
+        // Ends well off the data's ends.
+        setCurve(1, {-13, -5, 0, 5, 12}, {3, 7, 9, 7, -2});
+        dlg.Option2.click();
+        dlg.Text1.setText(c.passes);
+        dlg.Text2.setText(c.allowance);
+        dlg.Text3.setText("5");  // the count the curve has: continue
+        dlg.Check1.setChecked(c.display);
+        ok();
+        const FitReport& r = dlg.lastReport();
+        ASSERT_TRUE(r.ok) << r.message;
+        const DataShape& s = d.dataShape();
+        const CurveSet& doc = d.doc();
+        EXPECT_EQ(doc.ctrlX[0][1], s.shapeX[0]);
+        EXPECT_EQ(doc.ctrlY[0][1], s.shapeY[0]);
+        EXPECT_EQ(doc.ctrlX[4][1], s.shapeX[s.shapeLast]);
+        EXPECT_EQ(doc.ctrlY[4][1], s.shapeY[s.shapeLast]);
+        // The evaluated curve the document shows starts and ends there as well.
+        EXPECT_EQ(doc.curveX[0][1], s.shapeX[0]);
+        EXPECT_EQ(doc.curveX[100][1], s.shapeX[s.shapeLast]);
+        // The reported figure is the measure of the document's curve.
+        std::vector<float> px, py, cx, cy;
+        for (int j = 0; j < 5; ++j) px.push_back(doc.ctrlX[j][1]), py.push_back(doc.ctrlY[j][1]);
+        buildBinomialRow(4);
+        curvePoints(px.data(), py.data(), 4, 100, true, cx, cy);
+        EXPECT_FLOAT_EQ(r.errorWorld, averageFitError(cx.data(), cy.data(), 100, s.shapeX.data(),
+                                                      s.shapeY.data(), s.shapeLast) /
+                                          30 / doc.zoom);
+    }
+}
+
+}  // namespace
+}  // namespace talven::test
+
+namespace talven::test {
+namespace {
+
+// The third method is never worse than the other two on the same input: free ends or tangents,
+// a lock, few and many points.
+TEST_F(FitDialog, LeastSquaresIsNoWorseThanEitherOtherMethod) {
+    const struct {
+        const char* name;
+        const char* points;
+        bool slope, lockX;
+    } cases[] = {
+        {"4 points, tangents", "4", true, false},
+        {"6 points, free ends", "6", false, false},
+        {"5 points, x locked", "5", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        archData(50);
+        float others[2] = {0, 0};
+        OptionButton* methods[] = {&dlg.Option1, &dlg.Option2, &dlg.Option3};
+        for (int m = 0; m < 3; ++m) {
+            d.doc().ctrlCount[1] = 0;  // every method restarts from the same start set
+            methods[m]->click();
+            dlg.Text1.setText("20");
+            dlg.Text2.setText("0");
+            dlg.Text3.setText(c.points);
+            dlg.Check2.setChecked(c.slope);
+            dlg.Check3[0].setChecked(c.lockX);
+            ok();
+            const FitReport& r = dlg.lastReport();
+            ASSERT_TRUE(r.ok) << r.message;
+            if (m < 2) {
+                others[m] = r.errorWorld;
+            } else {
+                EXPECT_LE(r.errorWorld, others[0]) << "quick fit";
+                EXPECT_LE(r.errorWorld, others[1]) << "error fit";
+            }
+        }
+    }
 }
 
 }  // namespace

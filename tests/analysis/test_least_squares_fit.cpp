@@ -274,3 +274,74 @@ TEST(LeastSquaresFit, RefusesWhatCannotBeFitted) {
 
 }  // namespace
 }  // namespace talven
+
+namespace talven {
+namespace {
+
+// A curve with one point more can draw every curve of the fewer points (degree elevation), so
+// the fit with more points must never end worse than the fit with fewer. The chain of counts is
+// walked as a user would: 3, 4, 5, ... points on the same data.
+TEST(LeastSquaresFit, NeverWorseWithMorePoints) {
+    const struct {
+        const char* name;
+        WorldPoints data;
+        int from, to;
+        bool slope;
+    } cases[] = {
+        {"cosine bump, free ends", fitcases::cosineBump(60), 3, 7, false},
+        {"airfoil lower surface, tangents", fitcases::nacaSurface(0.02, 0.4, 0.12, 81, false), 4, 7,
+         true},
+        {"corner, tangents", fitcases::sharpCorner(41), 4, 6, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DataShape d = fitcases::toShape(c.data);
+        float previous = 0;
+        for (int count = c.from; count <= c.to; ++count) {
+            LeastSquaresRequest req;
+            req.count = count;
+            req.constrainSlope = c.slope;
+            const float e = leastSquaresFit(d, req, {}).error;
+            // The raised curve is the same curve, evaluated in single precision from other
+            // control points. Its curve points differ in the last places, and where one of them
+            // sits on the border between two pairs of data points the measure steps: equal to a
+            // ten-thousandth, not bit for bit.
+            if (count > c.from) {
+                EXPECT_LE(e, previous * (1 + 1e-4f)) << count << " points";
+            }
+            previous = e;
+        }
+    }
+}
+
+// Three rows of the ratio table (bench_fit_ratio): the fit comes within 10 % of the best figure
+// known (world units). The cosine bump's 0.00582 is the best fit known when its fault was found
+// (the fit then stopped at 0.00733); the other two are the least figures the reference search of
+// tests/analysis/fit_reference.h reached in runs of bench_fit_ratio (40 random starts of a
+// (1+1) evolution strategy with covariance adaptation, 4,000 measures each, the best ten and the
+// fit's result polished with 16,000 measures, 20 hops from the best).
+TEST(LeastSquaresFit, WithinATenthOfTheBestKnownFit) {
+    const struct {
+        const char* name;
+        WorldPoints data;
+        int count;
+        bool slope;
+        double best;
+    } cases[] = {
+        {"cosine bump, 8 points, free ends", fitcases::cosineBump(60), 8, false, 0.00582},
+        {"airfoil upper surface, 6 points, free ends", fitcases::naca2412Upper(), 6, false,
+         0.00205978},
+        {"noisy sine, 8 points, tangents", fitcases::noisySine(150), 8, true, 0.10956},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LeastSquaresRequest req;
+        req.count = c.count;
+        req.constrainSlope = c.slope;
+        const LeastSquaresResult r = leastSquaresFit(fitcases::toShape(c.data), req, {});
+        EXPECT_LE(r.error / fitcases::kTwips, 1.10 * c.best);
+    }
+}
+
+}  // namespace
+}  // namespace talven

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "optimize/optimize_fixture.h"
+#include "platform/number_text.h"
 
 namespace talven::opttest {
 namespace {
@@ -324,6 +325,24 @@ TEST_F(DriverTest, ARunIsOneUndoStep) {
     EXPECT_FALSE(wb.frame.mnu_undo.enabled());
     wb.frame.mnu_redo.click();
     EXPECT_NEAR(worldY(1, 1), 2.75, 1e-5);
+}
+
+// After a run of any driver the point table shows the document's points, as the canvas and a
+// saved file have them (steepest descent once left the table with the heights before the run).
+TEST_F(DriverTest, TheTableShowsTheShapeEveryDriverLeaves) {
+    for (int method : {0, 1, 2}) {
+        SCOPED_TRACE(method);
+        setCurve(1, {{0, 5}, {7, 9}, {14, 2}, {20, 5}});
+        const std::string before = wb.designer.yct[1].text();
+        configure(method, "10");
+        ok();
+        ASSERT_NE(worldY(1, 1), 9.0f) << "the run did not move the point";
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(wb.designer.xct[i].text(), plainText(worldX(1, i))) << i;
+            EXPECT_EQ(wb.designer.yct[i].text(), plainText(worldY(1, i))) << i;
+        }
+        EXPECT_NE(wb.designer.yct[1].text(), before);
+    }
 }
 
 }  // namespace

@@ -42,9 +42,10 @@ TEST_F(GuiTest, StartShowsTheFrameTheDesignerAndTheAboutMessage) {
 }
 
 TEST_F(GuiTest, APressOnTheCanvasAddsAPointThereInTwips) {
-    // Pixel (300, 200) is twips (4500, 3000), inside the canvas frame; Add is the start mode.
-    press(gui.canvas, QPoint(300, 200));
-    release(gui.canvas, QPoint(300, 200));
+    // Where twips (4500, 3000) are shown, inside the canvas frame; Add is the start mode.
+    const QPointF at = gui.canvas->toWidget(4500, 3000);
+    press(gui.canvas, at);
+    release(gui.canvas, at);
     ASSERT_EQ(d->doc().ctrlCount[1], 1);
     EXPECT_FLOAT_EQ(d->doc().ctrlX[0][1], 4500.0f);
     EXPECT_FLOAT_EQ(d->doc().ctrlY[0][1], 3000.0f);

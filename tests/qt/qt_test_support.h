@@ -50,6 +50,13 @@ inline void mouse(QWidget* w, QEvent::Type type, QPoint pos, Qt::MouseButton but
     QApplication::sendEvent(w, &e);
 }
 
+// The same at a position between pixels (a canvas point mapped through a display transform).
+inline void mouse(QWidget* w, QEvent::Type type, QPointF pos, Qt::MouseButton button,
+                  Qt::MouseButtons held, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QMouseEvent e(type, pos, w->mapToGlobal(pos), button, held, mods);
+    QApplication::sendEvent(w, &e);
+}
+
 inline void press(QWidget* w, QPoint pos, Qt::MouseButton b = Qt::LeftButton) {
     mouse(w, QEvent::MouseButtonPress, pos, b, b);
 }
@@ -64,6 +71,15 @@ inline void click(QWidget* w) {
     click(w, w->rect().center());
 }
 inline void hover(QWidget* w, QPoint pos, Qt::MouseButtons held = Qt::NoButton) {
+    mouse(w, QEvent::MouseMove, pos, Qt::NoButton, held);
+}
+inline void press(QWidget* w, QPointF pos, Qt::MouseButton b = Qt::LeftButton) {
+    mouse(w, QEvent::MouseButtonPress, pos, b, b);
+}
+inline void release(QWidget* w, QPointF pos, Qt::MouseButton b = Qt::LeftButton) {
+    mouse(w, QEvent::MouseButtonRelease, pos, b, Qt::NoButton);
+}
+inline void hover(QWidget* w, QPointF pos, Qt::MouseButtons held = Qt::NoButton) {
     mouse(w, QEvent::MouseMove, pos, Qt::NoButton, held);
 }
 inline void doubleClick(QWidget* w) {

@@ -1,8 +1,10 @@
 #include "platform/qt/binder.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -19,6 +21,7 @@
 #include <QStyleOption>
 #include <QTabBar>
 #include <algorithm>
+#include <cmath>
 
 #include "platform/qt/icons.h"
 #include "platform/qt/twips.h"
@@ -50,10 +53,29 @@ class Tracked : public W {
     }
 };
 
+// A text box shows its whole text: a text wider than the box is shown in a smaller face (down to
+// 6 pixels), and one still too wide shows its beginning, where the sign and first digits are.
+void fitTextToBox(QLineEdit* edit) {
+    const QFont base = edit->parentWidget() ? edit->parentWidget()->font() : QApplication::font();
+    const int room = edit->width() - 6;  // frame and inner margins
+    QFont f = base;
+    const bool pixels = base.pixelSize() > 0;
+    double size = pixels ? base.pixelSize() : base.pointSizeF();
+    while (QFontMetrics(f).horizontalAdvance(edit->text()) > room && size > 6) {
+        size -= pixels ? 1 : 0.5;
+        if (pixels)
+            f.setPixelSize(static_cast<int>(size));
+        else
+            f.setPointSizeF(size);
+    }
+    if (edit->font() != f) edit->setFont(f);
+}
+
 class TextBoxWidget : public Tracked<QLineEdit> {
   public:
     using Tracked<QLineEdit>::Tracked;
     std::function<void()> onDoubleClick;
+    bool typing = false;  // the text changes by the user's keystroke
 
   protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override {
@@ -125,6 +147,14 @@ class TabsWidget : public Tracked<QWidget> {
     }
 };
 
+// A mapped point kept within a few pixels of its parent's area: a magnified display puts the
+// ends of a line far outside it.
+QPoint clampedPointIn(const QPointF& p, const QWidget* parent) {
+    const QSize s = parent ? parent->size() : QSize(0, 0);
+    return QPoint(static_cast<int>(std::lround(std::clamp(p.x(), -4.0, s.width() + 4.0))),
+                  static_cast<int>(std::lround(std::clamp(p.y(), -4.0, s.height() + 4.0))));
+}
+
 // Straight line in window coordinates; the widget covers the line's bounding box and lets the
 // mouse through to what lies beneath.
 class LineWidget : public QWidget {
@@ -133,9 +163,15 @@ class LineWidget : public QWidget {
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setAttribute(Qt::WA_NoSystemBackground);
     }
-    void place() {
+    // Through `map` (window twips to pixels of the parent) when given.
+    void place(const Binder::TwipsMap* map, bool clamp) {
         QPoint a(toPixels(model_.x1()), toPixels(model_.y1()));
         QPoint b(toPixels(model_.x2()), toPixels(model_.y2()));
+        clamp_ = clamp;
+        if (map) {
+            a = clampedPoint((*map)(model_.x1(), model_.y1()));
+            b = clampedPoint((*map)(model_.x2(), model_.y2()));
+        }
         QRect box = QRect(a, b).normalized().adjusted(-1, -1, 1, 1);
         from_ = a - box.topLeft();
         to_ = b - box.topLeft();
@@ -153,6 +189,10 @@ class LineWidget : public QWidget {
     }
 
   private:
+    QPoint clampedPoint(const QPointF& p) const {
+        return clamp_ ? clampedPointIn(p, parentWidget()) : p.toPoint();
+    }
+    bool clamp_ = false;
     LineShape& model_;
     QPoint from_, to_;
 };
@@ -312,8 +352,11 @@ void Binder::bindControls(WindowModel& model, QWidget* container) {
         BoundControl& b = *controls_[i];
         Control* c = b.control;
         QWidget* parent = container;
+        auto placed = placements_.find(c);
+        if (placed != placements_.end() && placed->second.widget) parent = placed->second.widget;
         // Line shapes are placed in window coordinates, whatever holds them.
-        if (c->kind() != ControlKind::LineShape && c->parent) {
+        if (c->kind() != ControlKind::LineShape && c->parent &&
+            (placed == placements_.end() || !placed->second.widget)) {
             auto it = byControl_.find(c->parent);
             if (it != byControl_.end() && it->second->widget) {
                 parent = it->second->widget;
@@ -418,9 +461,11 @@ void Binder::connectInput(BoundControl& b) {
             auto* edit = static_cast<TextBoxWidget*>(w);
             auto* model = static_cast<TextBox*>(c);
             QObject::connect(edit, &QLineEdit::textEdited, edit,
-                             [model, resync](const QString& text) {
+                             [edit, model, resync](const QString& text) {
+                                 edit->typing = true;
                                  model->setText(text.toStdString());
                                  resync();
+                                 edit->typing = false;
                              });
             edit->onDoubleClick = [model, resync] {
                 model->doubleClick();
@@ -478,10 +523,21 @@ void Binder::sync(BoundControl& b) {
     Control* c = b.control;
     QSignalBlocker block(w);
 
+    auto placed = placements_.find(c);
+    const TwipsMap* map = placed != placements_.end() ? &placed->second.map : nullptr;
+    const bool clamp = map && placed->second.widget;
     if (c->kind() == ControlKind::LineShape) {
-        static_cast<LineWidget*>(w)->place();
+        static_cast<LineWidget*>(w)->place(map, clamp);
     } else {
         QRect g = toPixels(c->geometry);
+        if (map) {
+            const Geometry& m = c->geometry;
+            const QPointF a = (*map)(m.left, m.top);
+            const QPointF b = (*map)(m.left + m.width, m.top + m.height);
+            g = clamp ? QRect(clampedPointIn(a, w->parentWidget()),
+                              clampedPointIn(b, w->parentWidget()) - QPoint(1, 1))
+                      : QRect(a.toPoint(), b.toPoint() - QPoint(1, 1));
+        }
         if (w->geometry() != g) w->setGeometry(g);
     }
     if (w->isEnabled() != c->enabled()) w->setEnabled(c->enabled());
@@ -507,7 +563,12 @@ void Binder::sync(BoundControl& b) {
         case ControlKind::TextBox: {
             auto* edit = static_cast<QLineEdit*>(w);
             QString text = qs(static_cast<TextBox&>(*c).text());
-            if (edit->text() != text) edit->setText(text);
+            if (edit->text() != text) {
+                edit->setText(text);
+                // A text written by the program shows its beginning, where the sign is.
+                if (!static_cast<TextBoxWidget*>(edit)->typing) edit->setCursorPosition(0);
+            }
+            fitTextToBox(edit);
             break;
         }
         case ControlKind::CheckBox: {
@@ -571,6 +632,17 @@ void Binder::sync(BoundControl& b) {
     // A child never shown or hidden explicitly would appear with its parent: always say it.
     if (!w->testAttribute(Qt::WA_WState_ExplicitShowHide) || w->isHidden() == c->visible())
         w->setVisible(c->visible());
+}
+
+void Binder::placeOn(const Control& control, QWidget* widget, TwipsMap map) {
+    placements_[&control] = Placement{widget, std::move(map)};
+}
+
+void Binder::replaceMapped() {
+    for (auto& [control, placement] : placements_) {
+        auto it = byControl_.find(control);
+        if (it != byControl_.end()) sync(*it->second);
+    }
 }
 
 void Binder::bindWindow(WindowModel& model, QWidget* window, bool maximised) {

@@ -10,8 +10,10 @@
 // their parents).
 #pragma once
 
+#include <QPointF>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -34,6 +36,15 @@ class Binder {
     // Builds the widgets of the model's controls on container (the window's client area). The
     // container stays the caller's; its visibility is not touched.
     void bindControls(WindowModel& model, QWidget* container);
+
+    // A top-level control placed on another widget than its window's client area, through a
+    // mapping from window twips to that widget's pixels (a display transform); its ends are
+    // kept within a few pixels of that widget. With widget null the control stays in its
+    // parent and the mapping takes its twips there to the parent's pixels (a wider table cell).
+    // Call before bindControls; replaceMapped() places such controls again.
+    using TwipsMap = std::function<QPointF(double x, double y)>;
+    void placeOn(const Control& control, QWidget* widget, TwipsMap map);
+    void replaceMapped();
 
     // Lets the widget follow the model's visibility (shown maximised when asked) and caption.
     void bindWindow(WindowModel& model, QWidget* window, bool maximised = false);
@@ -70,6 +81,11 @@ class Binder {
 
     std::vector<std::unique_ptr<BoundControl>> controls_;
     std::unordered_map<const Control*, BoundControl*> byControl_;
+    struct Placement {
+        QPointer<QWidget> widget;
+        TwipsMap map;
+    };
+    std::unordered_map<const Control*, Placement> placements_;
     std::vector<std::unique_ptr<BoundMenu>> menus_;
     std::vector<std::unique_ptr<BoundWindow>> windows_;
     QPointer<QWidget> dialogOwner_;

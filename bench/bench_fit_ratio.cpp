@@ -1,0 +1,115 @@
+// How close the least-squares fit comes to the best achievable measure: a table of data sets and
+// control point counts, each fitted by the least-squares fit (timed) and searched by the slow,
+// independent reference search (tests/analysis/fit_reference.h: many random starts, long polish,
+// and a polish from the fit's own result, so that a fit stopping short of its basin's floor shows
+// too). Counters per row, all average errors in world units:
+//   lsq    the least-squares fit             ref    the best the reference search found
+//   ratio  lsq / min(lsq, ref)               fewer  the least-squares fit with one point fewer
+//   quick, error: the other two methods (20 passes, allowance 0, from the restart's start set)
+// The reference takes seconds per row: pick rows with --benchmark_filter; REF_STARTS and
+// REF_BUDGET set its random starts and measures per start (REF_STARTS=0 leaves it out).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "../tests/analysis/fit_cases.h"
+#include "../tests/analysis/fit_reference.h"
+#include "analysis/fit_core.h"
+#include "analysis/fit_measure.h"
+#include "analysis/least_squares_fit.h"
+
+namespace {
+
+using namespace talven;
+namespace fc = talven::fitcases;
+
+struct Row {
+    const char* name;
+    fc::WorldPoints data;
+    int count;
+    bool slope;
+};
+
+std::vector<Row> rows() {
+    const double pi = fc::kPi;
+    return {
+        {"cosine_bump_60_free_8", fc::cosineBump(60), 8, false},
+        {"cosine_bump_60_free_6", fc::cosineBump(60), 6, false},
+        {"cosine_bump_60_slope_10", fc::cosineBump(60), 10, true},
+        {"naca2412_upper_121_free_6", fc::naca2412Upper(), 6, false},
+        {"naca2412_lower_121_slope_8", fc::nacaSurface(0.02, 0.4, 0.12, 121, false), 8, true},
+        {"naca4415_upper_200_free_12", fc::nacaSurface(0.04, 0.4, 0.15, 200, true), 12, false},
+        {"half_sine_60_slope_5", fc::halfSine(60), 5, true},
+        {"quarter_arc_50_free_4", fc::arc(40, 0, pi / 2, 50), 4, false},
+        {"c_shape_80_slope_7", fc::arc(40, pi / 3, 5 * pi / 3, 80), 7, true},
+        {"c_shape_200_free_12", fc::arc(40, pi / 3, 5 * pi / 3, 200), 12, false},
+        {"sine_wave_80_free_6", fc::sineWave(80), 6, false},
+        {"sine_wave_80_slope_9", fc::sineWave(80), 9, true},
+        {"tanh_step_100_free_7", fc::tanhStep(100), 7, false},
+        {"gauss_bump_100_free_10", fc::gaussBump(100), 10, false},
+        {"noisy_sine_150_slope_8", fc::noisySine(150), 8, true},
+        {"noisy_sine_150_free_11", fc::noisySine(150), 11, false},
+        {"corner_41_free_5", fc::sharpCorner(41), 5, false},
+        {"corner_41_slope_9", fc::sharpCorner(41), 9, true},
+    };
+}
+
+LeastSquaresResult lsq(const DataShape& d, int count, bool slope) {
+    LeastSquaresRequest req;
+    req.count = count;
+    req.constrainSlope = slope;
+    return leastSquaresFit(d, req, {});
+}
+
+float otherFit(const DataShape& d, int count, bool slope, bool quick) {
+    FitSettings s;
+    s.n = count - 1;
+    s.allowance = 0;
+    s.constrainSlope = slope;
+    s.display = false;
+    const FitData data{d.shapeX.data(), d.shapeY.data(), d.shapeLast};
+    const FitOutcome o = quick ? quickFit(data, s, FitFrame{}, FitStart{})
+                               : errorFit(data, s, FitFrame{}, FitStart{});
+    return o.errorMeasured ? o.error : -1;
+}
+
+void BM_FitRatio(benchmark::State& state, const Row& row) {
+    const DataShape d = fc::toShape(row.data);
+    LeastSquaresResult r;
+    for (auto _ : state) {
+        r = lsq(d, row.count, row.slope);
+        benchmark::DoNotOptimize(r.ctrlX.data());
+    }
+    const char* startsText = std::getenv("REF_STARTS");
+    const char* budgetText = std::getenv("REF_BUDGET");
+    const int starts = startsText ? std::atoi(startsText) : 40;
+    fitreference::Found ref;
+    if (starts > 0) {
+        ref = fitreference::search(d, row.count, row.slope, starts,
+                                   budgetText ? std::atol(budgetText) : 4000, {{r.ctrlX, r.ctrlY}});
+    }
+    const double best = std::min<double>(ref.error, r.error);
+    state.counters["lsq"] = r.error / fc::kTwips;
+    state.counters["ref"] = ref.error / fc::kTwips;
+    state.counters["ratio"] = best > 0 ? r.error / best : 1;
+    state.counters["quick"] = otherFit(d, row.count, row.slope, true) / fc::kTwips;
+    state.counters["error"] = otherFit(d, row.count, row.slope, false) / fc::kTwips;
+    state.counters["fewer"] = lsq(d, row.count - 1, row.slope).error / fc::kTwips;
+}
+
+const bool registered = [] {
+    static const std::vector<Row> table = rows();
+    for (const Row& row : table) {
+        benchmark::RegisterBenchmark(("BM_FitRatio/" + std::string(row.name)).c_str(), BM_FitRatio,
+                                     row)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
+    }
+    return true;
+}();
+
+}  // namespace

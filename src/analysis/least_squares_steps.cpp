@@ -1,0 +1,332 @@
+// The steps of the least-squares Bezier fit. All work is in double precision on twips relative
+// to the data's centre; only the measure runs on the floats the fits use.
+#include "analysis/least_squares_steps.h"
+
+#include <algorithm>
+
+namespace talven::lsq {
+
+namespace {
+
+// Bernstein basis of degree n at t into b[0..n].
+void bernstein(int n, double t, std::vector<double>& b) {
+    b.assign(n + 1, 0.0);
+    b[0] = 1;
+    const double s = 1 - t;
+    for (int j = 1; j <= n; ++j) {
+        double saved = 0;
+        for (int i = 0; i < j; ++i) {
+            const double tmp = b[i];
+            b[i] = saved + s * tmp;
+            saved = t * tmp;
+        }
+        b[j] = saved;
+    }
+}
+
+// Solves the symmetric system A x = r (A n-by-n, row-major) by Gaussian elimination with partial
+// pivoting after a small ridge on the diagonal. False when it is singular.
+bool solveSymmetric(std::vector<double> A, std::vector<double> r, int n, std::vector<double>& x) {
+    double trace = 0;
+    for (int i = 0; i < n; ++i) trace += A[i * n + i];
+    const double ridge = 1e-13 * (trace > 0 ? trace / n : 1);
+    for (int i = 0; i < n; ++i) A[i * n + i] += ridge;
+    for (int c = 0; c < n; ++c) {
+        int p = c;
+        for (int i = c + 1; i < n; ++i) {
+            if (std::fabs(A[i * n + c]) > std::fabs(A[p * n + c])) p = i;
+        }
+        if (A[p * n + c] == 0) return false;
+        if (p != c) {
+            for (int j = 0; j < n; ++j) std::swap(A[c * n + j], A[p * n + j]);
+            std::swap(r[c], r[p]);
+        }
+        for (int i = c + 1; i < n; ++i) {
+            const double f = A[i * n + c] / A[c * n + c];
+            if (f == 0) continue;
+            for (int j = c; j < n; ++j) A[i * n + j] -= f * A[c * n + j];
+            r[i] -= f * r[c];
+        }
+    }
+    x.assign(n, 0.0);
+    for (int i = n - 1; i >= 0; --i) {
+        double s = r[i];
+        for (int j = i + 1; j < n; ++j) s -= A[i * n + j] * x[j];
+        x[i] = s / A[i * n + i];
+    }
+    for (double v : x) {
+        if (!std::isfinite(v)) return false;
+    }
+    return true;
+}
+
+// Accumulates weighted rows a.z = rhs into normal equations (the upper triangle while adding;
+// full() mirrors it before a solve).
+struct Normal {
+    int m;
+    std::vector<double> A, r;
+    explicit Normal(int dim) : m(dim), A(dim * dim, 0.0), r(dim, 0.0) {}
+    void add(const double* a, double rhs, double w) {
+        for (int i = 0; i < m; ++i) {
+            if (a[i] == 0) continue;
+            const double wa = w * a[i];
+            double* row = &A[i * m];
+            for (int j = i; j < m; ++j) row[j] += wa * a[j];
+            r[i] += wa * rhs;
+        }
+    }
+    void full() {
+        for (int i = 0; i < m; ++i) {
+            for (int j = 0; j < i; ++j) A[i * m + j] = A[j * m + i];
+        }
+    }
+};
+
+// The Bernstein basis of degree n at the curve's parameters i / 100 (as singles, as the curve
+// is evaluated), kept per degree.
+const std::vector<std::vector<double>>& curveBasis(int n) {
+    thread_local std::vector<std::vector<std::vector<double>>> cache(kMaxPoints);
+    std::vector<std::vector<double>>& basis = cache.at(static_cast<size_t>(n));
+    if (basis.empty()) {
+        basis.resize(kSegments + 1);
+        for (int i = 0; i <= kSegments; ++i) {
+            bernstein(n, static_cast<float>(static_cast<double>(i) / kSegments), basis[i]);
+        }
+    }
+    return basis;
+}
+
+}  // namespace
+
+std::vector<double> parametricFit(const Problem& pb, const Layout& lay, std::vector<double>& t,
+                                  std::vector<double> z, int rounds) {
+    const int n = lay.n, L = static_cast<int>(pb.qx.size()) - 1;
+    const int m = static_cast<int>(lay.dofs.size());
+    std::vector<double> b, a(m), x, y, dx(n), dy(n), ddx, ddy;
+    for (int round = 0; round < rounds; ++round) {
+        if (m > 0) {
+            Normal ne(m);
+            for (int j = 0; j <= L; ++j) {
+                bernstein(n, t[j], b);
+                double fx = pb.qx[j], fy = pb.qy[j];  // data minus the fixed part
+                for (int i = 0; i <= n; ++i) {
+                    fx -= b[i] * lay.baseX[i];
+                    fy -= b[i] * lay.baseY[i];
+                }
+                for (int k = 0; k < m; ++k) a[k] = b[lay.dofs[k].point] * lay.dofs[k].dx;
+                ne.add(a.data(), fx, 1);
+                for (int k = 0; k < m; ++k) a[k] = b[lay.dofs[k].point] * lay.dofs[k].dy;
+                ne.add(a.data(), fy, 1);
+            }
+            ne.full();
+            std::vector<double> zn;
+            if (solveSymmetric(ne.A, ne.r, m, zn)) z = zn;
+        }
+        lay.points(z, x, y);
+        // Derivative polygons for the Newton steps on each interior parameter.
+        for (int i = 0; i < n; ++i) {
+            dx[i] = n * (x[i + 1] - x[i]);
+            dy[i] = n * (y[i + 1] - y[i]);
+        }
+        ddx.assign(std::max(n - 1, 0), 0.0);
+        ddy.assign(std::max(n - 1, 0), 0.0);
+        for (int i = 0; i + 1 < n; ++i) {
+            ddx[i] = (n - 1) * (dx[i + 1] - dx[i]);
+            ddy[i] = (n - 1) * (dy[i + 1] - dy[i]);
+        }
+        for (int j = 1; j < L; ++j) {
+            for (int step = 0; step < 2; ++step) {
+                double px = 0, py = 0, d1x = 0, d1y = 0, d2x = 0, d2y = 0;
+                bernstein(n, t[j], b);
+                for (int i = 0; i <= n; ++i) px += b[i] * x[i], py += b[i] * y[i];
+                bernstein(n - 1, t[j], b);
+                for (int i = 0; i < n; ++i) d1x += b[i] * dx[i], d1y += b[i] * dy[i];
+                if (n >= 2) {
+                    bernstein(n - 2, t[j], b);
+                    for (int i = 0; i + 1 < n; ++i) d2x += b[i] * ddx[i], d2y += b[i] * ddy[i];
+                }
+                const double ex = px - pb.qx[j], ey = py - pb.qy[j];
+                const double num = ex * d1x + ey * d1y;
+                const double den = d1x * d1x + d1y * d1y + ex * d2x + ey * d2y;
+                if (!(den > 0)) break;
+                t[j] = std::clamp(t[j] - num / den, 0.0, 1.0);
+            }
+        }
+    }
+    return z;
+}
+
+std::vector<double> linearisedPolish(const Problem& pb, const Layout& lay, std::vector<double> z,
+                                     Tracker& tr, int rounds) {
+    const int n = lay.n, m = static_cast<int>(lay.dofs.size());
+    if (m == 0) return z;
+    const std::vector<std::vector<double>>& basis = curveBasis(n);
+    double current = tr.measure(lay, z);
+    if (!(current < kInf)) return z;  // nothing sound to linearise about
+    std::vector<double> x, y, rows, rhs, zn;
+    for (int round = 0; round < rounds; ++round) {
+        lay.points(z, x, y);
+        rows.assign(static_cast<size_t>(kSegments) * m, 0.0);
+        rhs.assign(kSegments, 0.0);
+        int b = 0, c = 0;
+        for (int i = 1; i <= kSegments; ++i) {
+            const std::vector<double>& B = basis[i];
+            double px = 0, py = 0;
+            for (int k = 0; k <= n; ++k) px += B[k] * x[k], py += B[k] * y[k];
+            pb.scan->pair(static_cast<float>(px + pb.cx0), static_cast<float>(py + pb.cy0), b, c);
+            double nx, ny, ox, oy;  // unit normal of the reference line and a point on it
+            if (pb.fx[b] != pb.fx[c]) {
+                const double s = (pb.qy[b] - pb.qy[c]) / (pb.qx[b] - pb.qx[c]);
+                const double r = std::sqrt(s * s + 1);
+                nx = -s / r;
+                ny = 1 / r;
+                ox = pb.qx[b];
+                oy = pb.qy[b];
+            } else {
+                nx = 0;
+                ny = 1;
+                ox = pb.qx[b];
+                oy = (pb.qy[b] + pb.qy[c]) / 2;
+            }
+            double fixed = nx * -ox + ny * -oy;
+            for (int k = 0; k <= n; ++k) fixed += B[k] * (nx * lay.baseX[k] + ny * lay.baseY[k]);
+            for (int k = 0; k < m; ++k) {
+                const Dof& d = lay.dofs[k];
+                rows[(i - 1) * m + k] = B[d.point] * (nx * d.dx + ny * d.dy);
+            }
+            rhs[i - 1] = -fixed;
+        }
+        // Reweighted least squares for the least sum of absolute values, held near z by a
+        // ridge of `damping` times the mean diagonal (0: the plain minimum).
+        // The weights carry over from one solve to the next of the round.
+        std::vector<double> w(kSegments, 1.0);
+        const auto solveL1 = [&](double damping, std::vector<double>& zi) {
+            zi = z;
+            for (int it = 0; it < 8; ++it) {
+                Normal ne(m);
+                for (int i = 0; i < kSegments; ++i) ne.add(&rows[i * m], rhs[i], w[i]);
+                ne.full();
+                if (damping > 0) {
+                    double trace = 0;
+                    for (int k = 0; k < m; ++k) trace += ne.A[k * m + k];
+                    const double mu = damping * trace / m;
+                    for (int k = 0; k < m; ++k) {
+                        ne.A[k * m + k] += mu;
+                        ne.r[k] += mu * z[k];
+                    }
+                }
+                if (!solveSymmetric(ne.A, ne.r, m, zn)) return false;
+                double change = 0;
+                for (int k = 0; k < m; ++k) change = std::max(change, std::fabs(zn[k] - zi[k]));
+                zi = zn;
+                if (it > 0 && change < 1e-2) break;  // settled to a hundredth of a twip
+                for (int i = 0; i < kSegments; ++i) {
+                    double res = -rhs[i];
+                    for (int k = 0; k < m; ++k) res += rows[i * m + k] * zi[k];
+                    w[i] = 1 / std::max(std::fabs(res), 1e-4);
+                }
+            }
+            return true;
+        };
+        // Accept the new set, or the best of a few points on the way to it. Where none is
+        // better (the pairs changed on the way), shorter steps held near z by the ridge, a
+        // trust region for the linearised measure.
+        double moved = kInf;
+        std::vector<double> zi, zt(m);
+        if (solveL1(0, zi)) {
+            for (double f = 1; f > 0.05; f *= 0.5) {
+                for (int k = 0; k < m; ++k) zt[k] = z[k] + f * (zi[k] - z[k]);
+                moved = tr.measure(lay, zt);
+                if (moved < current) break;
+            }
+        }
+        for (double damping = 0.01; !(moved < current) && damping < 20; damping *= 8) {
+            if (!solveL1(damping, zt)) break;
+            moved = tr.measure(lay, zt);
+        }
+        if (!(moved < current)) break;
+        current = moved;
+        z = zt;
+    }
+    return z;
+}
+
+std::vector<double> compassSearch(const Layout& lay, std::vector<double> z, Tracker& tr,
+                                  double step, double minStep, long budget) {
+    const int m = static_cast<int>(lay.dofs.size());
+    double current = tr.measure(lay, z);
+    const long stop = tr.evaluations + budget;
+    while (step >= minStep && tr.evaluations < stop) {
+        bool improved = false;
+        for (int k = 0; k < m && tr.evaluations < stop; ++k) {
+            for (double sgn : {1.0, -1.0}) {
+                const double old = z[k];
+                z[k] = old + sgn * step;
+                const double e = tr.measure(lay, z);
+                if (e < current) {
+                    current = e;
+                    improved = true;
+                    break;
+                }
+                z[k] = old;
+            }
+        }
+        if (!improved) step *= 0.5;
+    }
+    return z;
+}
+
+void elevate(std::vector<double>& x, std::vector<double>& y) {
+    const int n = static_cast<int>(x.size());  // new last index
+    std::vector<double> ex(n + 1), ey(n + 1);
+    ex[0] = x[0];
+    ey[0] = y[0];
+    ex[n] = x[n - 1];
+    ey[n] = y[n - 1];
+    for (int i = 1; i < n; ++i) {
+        const double a = static_cast<double>(i) / n;
+        ex[i] = a * x[i - 1] + (1 - a) * x[i];
+        ey[i] = a * y[i - 1] + (1 - a) * y[i];
+    }
+    x.swap(ex);
+    y.swap(ey);
+}
+
+std::vector<double> bendParameters(const Problem& pb, double share) {
+    const int L = static_cast<int>(pb.qx.size()) - 1;
+    std::vector<double> len(L + 1, 0.0), turn(L + 1, 0.0);
+    double totalLen = 0, totalTurn = 0;
+    for (int j = 1; j <= L; ++j) {
+        len[j] = std::hypot(pb.qx[j] - pb.qx[j - 1], pb.qy[j] - pb.qy[j - 1]);
+        totalLen += len[j];
+    }
+    for (int j = 1; j < L; ++j) {  // the turn at data point j
+        const double ax = pb.qx[j] - pb.qx[j - 1], ay = pb.qy[j] - pb.qy[j - 1];
+        const double bx = pb.qx[j + 1] - pb.qx[j], by = pb.qy[j + 1] - pb.qy[j];
+        turn[j] = std::fabs(std::atan2(ax * by - ay * bx, ax * bx + ay * by));
+        totalTurn += turn[j];
+    }
+    const double mean = totalLen > 0 ? totalTurn / totalLen : 0;
+    std::vector<double> t(L + 1, 0.0);
+    for (int j = 1; j <= L; ++j) {
+        // Segment j bends by half the turns at its two ends.
+        const double bend = len[j] > 0 ? (turn[j - 1] + (j < L ? turn[j] : 0)) / 2 / len[j] : 0;
+        const double w = len[j] / (bend + share * mean + 1e-12);
+        t[j] = t[j - 1] + (std::isfinite(w) ? w : 0);
+    }
+    for (int j = 1; j <= L; ++j) t[j] = t[L] > 0 ? t[j] / t[L] : static_cast<double>(j) / L;
+    return t;
+}
+
+std::vector<double> dataParameters(const Problem& pb, double power) {
+    const int L = static_cast<int>(pb.qx.size()) - 1;
+    std::vector<double> t(L + 1, 0.0);
+    for (int j = 1; j <= L; ++j) {
+        const double len = std::hypot(pb.qx[j] - pb.qx[j - 1], pb.qy[j] - pb.qy[j - 1]);
+        t[j] = t[j - 1] + (power == 1 ? len : std::pow(len, power));
+    }
+    for (int j = 1; j <= L; ++j) t[j] = t[L] > 0 ? t[j] / t[L] : static_cast<double>(j) / L;
+    return t;
+}
+
+}  // namespace talven::lsq

@@ -1,0 +1,207 @@
+// The pieces of the least-squares Bezier fit: the unknowns as an affine map of the control
+// points, the data relative to their centre, the keeper of the best set the exact measure has
+// seen, and the steps the fit combines (parametric least squares, the measure linearised for
+// fixed pairs, the compass search, degree elevation). Internal to the fit.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <vector>
+
+#include "analysis/fit_measure.h"
+#include "analysis/fit_pairs.h"
+#include "kernel/curve_document.h"
+
+namespace talven::lsq {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+struct Dof {
+    int point;
+    double dx, dy;  // unit direction in which z moves the point
+};
+
+// Control points as an affine function of z: P_i = base_i + sum over dofs of z_k * dir_k.
+struct Layout {
+    int n = 0;  // last index
+    std::vector<double> baseX, baseY;
+    std::vector<Dof> dofs;
+
+    void points(const std::vector<double>& z, std::vector<double>& x,
+                std::vector<double>& y) const {
+        x = baseX;
+        y = baseY;
+        for (size_t k = 0; k < dofs.size(); ++k) {
+            x[dofs[k].point] += z[k] * dofs[k].dx;
+            y[dofs[k].point] += z[k] * dofs[k].dy;
+        }
+    }
+    // The z that puts each point nearest to (x, y) within its constraints.
+    std::vector<double> project(const std::vector<double>& x, const std::vector<double>& y) const {
+        std::vector<double> z(dofs.size());
+        for (size_t k = 0; k < dofs.size(); ++k) {
+            const int i = dofs[k].point;
+            z[k] = (x[i] - baseX[i]) * dofs[k].dx + (y[i] - baseY[i]) * dofs[k].dy;
+        }
+        return z;
+    }
+};
+
+inline void unitOr(double dx, double dy, double& ux, double& uy) {
+    const double r = std::hypot(dx, dy);
+    if (r > 0 && dy != 0) {
+        ux = dx / r;
+        uy = dy / r;
+    } else {
+        ux = 1;  // the fits take a tangent through two points of one y as horizontal
+        uy = 0;
+    }
+}
+
+struct Problem {
+    std::vector<double> qx, qy;  // data, twips relative to the centre (cx0, cy0)
+    std::vector<float> fx, fy;   // data as the measure reads it (canvas twips)
+    double cx0 = 0, cy0 = 0;
+    double t0x = 1, t0y = 0, t1x = 1, t1y = 0;  // end tangent directions
+    bool bezier = true;
+    std::optional<PairScan> scan;  // the measure's pairs over fx, fy (set once they are in place)
+
+    // Puts the second and second-last points of a start set on the end tangents as the fits
+    // place them: on the line x = a * y + b through the two end data points, keeping y, or at
+    // the end point's height when the two share one y.
+    void placeOnTangents(std::vector<double>& x, std::vector<double>& y) const {
+        const int n = static_cast<int>(x.size()) - 1, L = static_cast<int>(qx.size()) - 1;
+        const auto place = [&](int k, int a, int b) {
+            if (qy[b] != qy[a]) {
+                const double s = (qx[b] - qx[a]) / (qy[b] - qy[a]);
+                x[k] = qx[b] + s * (y[k] - qy[b]);
+            } else {
+                y[k] = qy[a];
+            }
+        };
+        place(1, 0, 1);
+        if (n - 1 > 1) place(n - 1, L - 1, L);
+    }
+
+    // Layout for last index n: ends pinned; lock coordinates from (sx, sy) (relative twips).
+    Layout layout(int n, bool lockX, bool lockY, bool slope, const std::vector<double>& sx,
+                  const std::vector<double>& sy) const {
+        Layout lay;
+        lay.n = n;
+        lay.baseX.assign(n + 1, 0.0);
+        lay.baseY.assign(n + 1, 0.0);
+        const int L = static_cast<int>(qx.size()) - 1;
+        lay.baseX[0] = qx[0];
+        lay.baseY[0] = qy[0];
+        lay.baseX[n] = qx[L];
+        lay.baseY[n] = qy[L];
+        for (int i = 1; i < n; ++i) {
+            const bool first = slope && i == 1, last = slope && i == n - 1;
+            if (first && last) {
+                // One interior point on both tangents: their crossing, or the start tangent
+                // alone when they are (nearly) parallel.
+                const double cross = t0x * t1y - t0y * t1x;
+                if (std::fabs(cross) > 1e-6) {
+                    const double a = ((qx[L] - qx[0]) * t1y - (qy[L] - qy[0]) * t1x) / cross;
+                    lay.baseX[i] = qx[0] + a * t0x;
+                    lay.baseY[i] = qy[0] + a * t0y;
+                    continue;
+                }
+            }
+            if (first || last) {
+                lay.baseX[i] = first ? qx[0] : qx[L];
+                lay.baseY[i] = first ? qy[0] : qy[L];
+                lay.dofs.push_back({i, first ? t0x : t1x, first ? t0y : t1y});
+            } else if (lockX) {
+                lay.baseX[i] = sx[i];
+                lay.dofs.push_back({i, 0, 1});
+            } else if (lockY) {
+                lay.baseY[i] = sy[i];
+                lay.dofs.push_back({i, 1, 0});
+            } else {
+                lay.dofs.push_back({i, 1, 0});
+                lay.dofs.push_back({i, 0, 1});
+            }
+        }
+        return lay;
+    }
+};
+
+// Keeps the best control point set the exact measure has seen.
+class Tracker {
+  public:
+    Tracker(const Problem& pb, int n) : pb_(pb), n_(n) {}
+
+    // The single-precision measure of the control points (relative twips), +inf where it
+    // cannot be formed. Every finite figure competes for the best.
+    double measure(const std::vector<double>& x, const std::vector<double>& y) {
+        std::vector<float> px(n_ + 1), py(n_ + 1);
+        for (int i = 0; i <= n_; ++i) {
+            px[i] = static_cast<float>(x[i] + pb_.cx0);
+            py[i] = static_cast<float>(y[i] + pb_.cy0);
+            if (!std::isfinite(px[i]) || !std::isfinite(py[i])) return kInf;
+        }
+        double e;
+        try {
+            curvePoints(px.data(), py.data(), n_, kSegments, pb_.bezier, cx_, cy_);
+            e = pb_.scan->average(cx_.data(), cy_.data(), kSegments);
+        } catch (const FitFault&) {
+            return kInf;
+        } catch (const EvaluationError&) {
+            return kInf;
+        }
+        ++evaluations;
+        if (e < bestError) {
+            bestError = e;
+            bestX = px;
+            bestY = py;
+        }
+        return e;
+    }
+    double measure(const Layout& lay, const std::vector<double>& z) {
+        std::vector<double> x, y;
+        lay.points(z, x, y);
+        return measure(x, y);
+    }
+
+    double bestError = kInf;
+    std::vector<float> bestX, bestY;
+    long evaluations = 0;
+
+  private:
+    const Problem& pb_;
+    int n_;
+    std::vector<float> cx_, cy_;
+};
+
+// Parameters of the data points along the data polyline for a start: the cumulative lengths of
+// the data segments raised to `power` (1 chord length, 0.5 centripetal, 0 uniform), from 0 to 1.
+std::vector<double> dataParameters(const Problem& pb, double power);
+
+// Parameters that run slowly where the data bend little and fast where they bend much: each
+// data segment weighs its length divided by its bending (turn per length) plus `share` times
+// the mean bending. The measure averages over evenly spaced curve parameters, and the curve
+// follows the data closest where they bend least, so such a curve spends its points there.
+std::vector<double> bendParameters(const Problem& pb, double share);
+
+// Least squares of the data against the curve at parameters t, with Newton steps of the
+// parameters onto the curve between solves. Returns z; t is updated.
+std::vector<double> parametricFit(const Problem& pb, const Layout& lay, std::vector<double>& t,
+                                  std::vector<double> z, int rounds);
+
+// For the pairs scanned at z, each curve point's error is |g . z - h|; minimises their sum, scans
+// again, and repeats while the exact measure improves. Only the Bezier form is linear in z.
+std::vector<double> linearisedPolish(const Problem& pb, const Layout& lay, std::vector<double> z,
+                                     Tracker& tr, int rounds);
+
+// Compass search on the exact measure, each unknown in turn, steps halving from `step` to
+// `minStep` (relative twips), at most `budget` measures.
+std::vector<double> compassSearch(const Layout& lay, std::vector<double> z, Tracker& tr,
+                                  double step, double minStep, long budget);
+
+// Degree elevation by one: the same curve with one control point more.
+void elevate(std::vector<double>& x, std::vector<double>& y);
+
+}  // namespace talven::lsq
