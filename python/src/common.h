@@ -56,7 +56,7 @@ struct Document {
     Designer& designer() { return session->designer; }
 };
 
-// Module parts, each adding its functions and classes.
+// The pieces of the module, each adding its functions and classes.
 void addDocument(py::module_& m);
 void addAnalysis(py::module_& m);
 void addGridFlow(py::module_& m);
