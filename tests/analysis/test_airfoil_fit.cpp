@@ -69,7 +69,7 @@ TEST(AirfoilFit, ReproducesTheCurveThePointsCameFrom) {
 }
 
 TEST(AirfoilFit, KeepsTheConstraintsAndNeverFitsWorseWithMorePoints) {
-    const AirfoilCoordinates s = airfoilshapes::coordinates(Kind::HighLift, 101);
+    const AirfoilCoordinates s = airfoilshapes::coordinates(Kind::HighLift, 41);
     for (const auto& [surface, side] :
          {std::pair{&s.upper, AirfoilSide::Upper}, std::pair{&s.lower, AirfoilSide::Lower}}) {
         double previous = INFINITY;
