@@ -38,6 +38,16 @@ void BM_AirfoilFitCambered(benchmark::State& state) {
 void BM_AirfoilFitSupercritical(benchmark::State& state) {
     fitBoth(state, Kind::Supercritical);
 }
+// Both surfaces at once, as the dialog and the batch tool fit them (wall time counts).
+void BM_AirfoilFitBothThreads(benchmark::State& state) {
+    const AirfoilCoordinates a = airfoilshapes::coordinates(Kind::Cambered, 101);
+    for (auto _ : state) {
+        AirfoilSurfaceFit u, l;
+        fitAirfoilSurfaces(a.upper, a.lower, static_cast<int>(state.range(0)), u, l);
+        benchmark::DoNotOptimize(u.rms + l.rms);
+    }
+}
+BENCHMARK(BM_AirfoilFitBothThreads)->Arg(8)->Arg(13)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_AirfoilFitCambered)->Arg(6)->Arg(8)->Arg(10)->Arg(13)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AirfoilFitSupercritical)
     ->Arg(6)

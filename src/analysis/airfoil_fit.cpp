@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <system_error>
+#include <thread>
 
 namespace talven {
 
@@ -443,6 +445,27 @@ bool fitAirfoilSurface(const std::vector<AirfoilPoint>& surface, int count, Airf
     control[1].x = o.x;
     control.back() = te;
     return measureSurface(control, surface, side, out);
+}
+
+bool fitAirfoilSurfaces(const std::vector<AirfoilPoint>& upper,
+                        const std::vector<AirfoilPoint>& lower, int count,
+                        AirfoilSurfaceFit& upperFit, AirfoilSurfaceFit& lowerFit) {
+    AirfoilSurfaceFit u, l;
+    bool upperOk = false, lowerOk = false;
+    try {
+        std::thread second(
+            [&] { lowerOk = fitAirfoilSurface(lower, count, AirfoilSide::Lower, l); });
+        upperOk = fitAirfoilSurface(upper, count, AirfoilSide::Upper, u);
+        second.join();
+    } catch (const std::system_error&) {
+        // No second thread to be had: one after the other.
+        upperOk = fitAirfoilSurface(upper, count, AirfoilSide::Upper, u);
+        lowerOk = fitAirfoilSurface(lower, count, AirfoilSide::Lower, l);
+    }
+    if (!upperOk || !lowerOk) return false;
+    upperFit = std::move(u);
+    lowerFit = std::move(l);
+    return true;
 }
 
 }  // namespace talven
