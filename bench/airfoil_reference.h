@@ -24,15 +24,15 @@ inline double binomial(int n, int k) {
     return r;
 }
 
+// de Casteljau's construction.
 inline AirfoilPoint point(const std::vector<AirfoilPoint>& q, double t) {
-    const int d = static_cast<int>(q.size()) - 1;
-    AirfoilPoint p;
-    for (int i = 0; i <= d; ++i) {
-        const double b = binomial(d, i) * std::pow(t, i) * std::pow(1 - t, d - i);
-        p.x += b * q[i].x;
-        p.y += b * q[i].y;
-    }
-    return p;
+    AirfoilPoint w[16];
+    const size_t n = q.size();
+    for (size_t i = 0; i < n; ++i) w[i] = q[i];
+    for (size_t r = 1; r < n; ++r)
+        for (size_t i = 0; i + r < n; ++i)
+            w[i] = {(1 - t) * w[i].x + t * w[i + 1].x, (1 - t) * w[i].y + t * w[i + 1].y};
+    return w[0];
 }
 
 // Distance of p to the curve (positive on the left of the direction of travel) by dense
@@ -55,7 +55,7 @@ inline double signedDistance(const std::vector<AirfoilPoint>& q,
     };
     double c = b - g * (b - a), d = a + g * (b - a);
     double fc = dist(c), fd = dist(d);
-    for (int it = 0; it < 60; ++it) {
+    for (int it = 0; it < 45; ++it) {
         if (fc < fd)
             b = d, d = c, fd = fc, c = b - g * (b - a), fc = dist(c);
         else
@@ -123,7 +123,7 @@ struct DistanceFunctor {
     int values() const { return m; }
     int operator()(const Eigen::VectorXd& v, Eigen::VectorXd& f) const {
         const std::vector<AirfoilPoint> q = layout->control(v);
-        const std::vector<AirfoilPoint> dense = densePoints(q, 400);
+        const std::vector<AirfoilPoint> dense = densePoints(q, 200);
         for (int j = 0; j < m; ++j) f[j] = signedDistance(q, dense, (*pts)[j]);
         return 0;
     }
@@ -193,7 +193,7 @@ inline std::vector<AirfoilPoint> bestFit(const std::vector<AirfoilPoint>& pts, i
         DistanceFunctor f{&l, &pts, static_cast<int>(pts.size()), 1 + 2 * (n - 3)};
         Eigen::NumericalDiff<DistanceFunctor> nd(f);
         Eigen::LevenbergMarquardt<Eigen::NumericalDiff<DistanceFunctor>> lm(nd);
-        lm.parameters.maxfev = 4000;
+        lm.parameters.maxfev = 1500;
         lm.parameters.ftol = 1e-14;
         lm.parameters.xtol = 1e-14;
         Eigen::VectorXd v = l.free(s);

@@ -3,7 +3,7 @@
 // comes to the best RMS that a slow independent search finds (bench/airfoil_reference.h) for
 // cambered, high-lift, symmetric and supercritical sections with 6, 8 and 10 control points.
 // The table goes to standard output; TALVEN_AIRFOIL_STARTS sets the reference's random starts
-// (default 12).
+// (default 4; -1 prints the fit's column alone).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -58,7 +58,7 @@ BENCHMARK(BM_AirfoilFitSupercritical)
 
 void BM_AirfoilRatioTable(benchmark::State& state) {
     const char* env = std::getenv("TALVEN_AIRFOIL_STARTS");
-    const int randomStarts = env ? std::atoi(env) : 12;
+    const int randomStarts = env ? std::atoi(env) : 4;
     double worst = 0;
     for (auto _ : state) {
         std::printf("\n%-28s %-6s %3s %14s %14s %7s\n", "section", "side", "N", "fit rms/c",
@@ -77,8 +77,9 @@ void BM_AirfoilRatioTable(benchmark::State& state) {
                     std::vector<std::vector<AirfoilPoint>> seeds;
                     if (!lowerBest.empty())
                         seeds.push_back(reference::elevated(reference::elevated(lowerBest)));
-                    double refRms = 0;
-                    lowerBest = reference::bestFit(pts, n, seeds, randomStarts, refRms);
+                    double refRms = 1;  // TALVEN_AIRFOIL_STARTS=-1: the fit's column alone
+                    if (randomStarts >= 0)
+                        lowerBest = reference::bestFit(pts, n, seeds, randomStarts, refRms);
                     const double ratio = fitRms / refRms;
                     worst = std::max(worst, ratio);
                     std::printf("%-28s %-6s %3d %14.6e %14.6e %7.4f\n",

@@ -21,6 +21,9 @@ constexpr int kSamples = 128;  // curve samples that seed each foot-point search
 // buys nothing a user could see.
 constexpr int kIterations = 100;
 constexpr double kQuietGain = 1e-6;
+// The best curve of the asked count is then polished longer.
+constexpr int kPolishIterations = 400;
+constexpr double kPolishQuietGain = 1e-10;
 
 // Bernstein bases of degree deg, deg-1 and deg-2 at t, by the de Casteljau recurrence, which
 // builds the lower degrees on the way (b2 and b1 may be null).
@@ -436,6 +439,12 @@ bool fitAirfoilSurface(const std::vector<AirfoilPoint>& surface, int count, Airf
             }
         }
         if (best.size() != static_cast<size_t>(n)) return false;
+        if (last) {
+            // The winner walks its valley further than the candidates did.
+            Vec th = pr.free(best);
+            const double f = localFit(pr, th, kPolishIterations, kPolishQuietGain);
+            if (f < bestF && th.allFinite()) best = pr.control(th);
+        }
     }
 
     std::vector<AirfoilPoint> control;

@@ -91,6 +91,32 @@ TEST(AirfoilFit, KeepsTheConstraintsAndNeverFitsWorseWithMorePoints) {
     }
 }
 
+// The best RMS an independent search found (bench/airfoil_reference.h: MINPACK's
+// Levenberg-Marquardt on the signed distances with a finite-difference Jacobian, from
+// least-squares, disturbed and degree-raised starts; bench_airfoil_fit prints the whole table)
+// for sections at chord 1 with 101 points a surface. The fit comes within 1.10 times of it.
+TEST(AirfoilFit, ComesWithinTenPercentOfTheBestKnownRms) {
+    struct Case {
+        Kind kind;
+        AirfoilSide side;
+        int count;
+        double best;
+    };
+    const Case cases[] = {
+        {Kind::Cambered, AirfoilSide::Upper, 10, 2.240636e-06},
+        {Kind::Cambered, AirfoilSide::Lower, 10, 2.842025e-06},
+        {Kind::HighLift, AirfoilSide::Upper, 10, 6.409796e-06},
+        {Kind::HighLift, AirfoilSide::Lower, 8, 1.053323e-05},
+    };
+    for (const Case& c : cases) {
+        const AirfoilCoordinates a = airfoilshapes::coordinates(c.kind, 101);
+        AirfoilSurfaceFit fit;
+        ASSERT_TRUE(fitAirfoilSurface(c.side == AirfoilSide::Upper ? a.upper : a.lower, c.count,
+                                      c.side, fit));
+        EXPECT_LE(fit.rms, 1.10 * c.best) << airfoilshapes::kindName(c.kind) << " " << c.count;
+    }
+}
+
 TEST(AirfoilFit, RefusesWhatItCannotFit) {
     const std::vector<AirfoilPoint> ok = {{0, 0}, {0.1, 0.05}, {0.5, 0.06}, {1, 0}};
     AirfoilSurfaceFit fit;
