@@ -18,11 +18,12 @@ fi
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALVEN_FUZZ=ON \
     -DTALVEN_SANITIZE=ON -DTALVEN_GUI=OFF -DTALVEN_BENCH=OFF -DTALVEN_PYTHON=OFF >/dev/null || exit 1
-cmake --build build-fuzz -j "$(nproc)" --target fuzz_bez_reader fuzz_data_reader 2>&1 |
+cmake --build build-fuzz -j "$(nproc)" \
+    --target fuzz_bez_reader fuzz_data_reader fuzz_airfoil_reader 2>&1 |
     { grep -vE '^\[ *[0-9]+%\]|^-- |^gmake|^make' || true; }
 [ "${PIPESTATUS[0]}" -eq 0 ] || exit 1
 
-for target in bez data; do
+for target in bez data airfoil; do
     corpus="$probe/corpus-$target"
     mkdir -p "$corpus"
     cp fuzz/seeds/"$target"/* "$corpus"/

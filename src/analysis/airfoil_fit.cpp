@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <system_error>
+#include <thread>
 
 namespace talven {
 
@@ -19,6 +21,9 @@ constexpr int kSamples = 128;  // curve samples that seed each foot-point search
 // buys nothing a user could see.
 constexpr int kIterations = 100;
 constexpr double kQuietGain = 1e-6;
+// The best curve of the asked count is then polished longer.
+constexpr int kPolishIterations = 400;
+constexpr double kPolishQuietGain = 1e-10;
 
 // Bernstein bases of degree deg, deg-1 and deg-2 at t, by the de Casteljau recurrence, which
 // builds the lower degrees on the way (b2 and b1 may be null).
@@ -112,25 +117,48 @@ struct Curve {
 // search on the derivative of the squared distance, kept inside the samples' neighbours.
 struct Projector {
     const Curve& c;
-    std::vector<double> sx, sy;
+    mutable std::vector<double> sx, sy;  // taken when a search first needs them
 
-    explicit Projector(const Curve& curve) : c(curve), sx(kSamples + 1), sy(kSamples + 1) {
-        for (int k = 0; k <= kSamples; ++k)
-            c.fastPoint(static_cast<double>(k) / kSamples, sx[k], sy[k]);
-    }
+    explicit Projector(const Curve& curve) : c(curve) {}
 
     // Returns the squared distance; t receives the foot point's parameter.
     double project(double px, double py, double& t) const {
+        if (sx.empty()) {
+            sx.resize(kSamples + 1), sy.resize(kSamples + 1);
+            for (int k = 0; k <= kSamples; ++k)
+                c.fastPoint(static_cast<double>(k) / kSamples, sx[k], sy[k]);
+        }
         int best = 0;
         double bestD = std::numeric_limits<double>::infinity();
         for (int k = 0; k <= kSamples; ++k) {
             const double d = (sx[k] - px) * (sx[k] - px) + (sy[k] - py) * (sy[k] - py);
             if (d < bestD) bestD = d, best = k;
         }
-        double lo = static_cast<double>(std::max(best - 1, 0)) / kSamples;
-        double hi = static_cast<double>(std::min(best + 1, kSamples)) / kSamples;
-        double tt = static_cast<double>(best) / kSamples;
-        double bestT = tt;
+        const double lo = static_cast<double>(std::max(best - 1, 0)) / kSamples;
+        const double hi = static_cast<double>(std::min(best + 1, kSamples)) / kSamples;
+        bool inside = true;
+        return polish(px, py, lo, hi, static_cast<double>(best) / kSamples, t, inside);
+    }
+
+    // The foot point near a known one (the parameter of the same point on a curve that has
+    // moved a little): a search within two sample spacings of it, or the full search when the
+    // nearest point of that stretch is one of its ends.
+    double projectNear(double px, double py, double near, double& t) const {
+        const double lo = std::max(0.0, near - 2.0 / kSamples);
+        const double hi = std::min(1.0, near + 2.0 / kSamples);
+        bool inside = true;
+        const double d = polish(px, py, lo, hi, near, t, inside);
+        return inside ? d : project(px, py, t);
+    }
+
+  private:
+    // Safeguarded Newton steps on the derivative of the squared distance within [lo, hi],
+    // from tt. `inside` turns false when the best point is an end of [lo, hi] that is not an
+    // end of the curve.
+    double polish(double px, double py, double lo, double hi, double tt, double& t,
+                  bool& inside) const {
+        const double lo0 = lo, hi0 = hi;
+        double bestD = std::numeric_limits<double>::infinity(), bestT = tt;
         for (int it = 0; it < 40; ++it) {
             double x, y, d1x, d1y, d2x, d2y;
             c.fastEval(tt, x, y, d1x, d1y, d2x, d2y);
@@ -145,7 +173,7 @@ struct Projector {
                 lo = tt;
             double next = h > 0 ? tt - g / h : (g > 0 ? lo : hi);
             if (!(next > lo && next < hi)) next = (lo + hi) / 2;
-            if (std::fabs(next - tt) < 1e-15 || hi - lo < 1e-15) break;
+            if (std::fabs(next - tt) < 1e-12 || hi - lo < 1e-12) break;
             tt = next;
         }
         // The search may end at a bracket end it never evaluated.
@@ -155,6 +183,7 @@ struct Projector {
             const double d = (x - px) * (x - px) + (y - py) * (y - py);
             if (d < bestD) bestD = d, bestT = e;
         }
+        inside = !((bestT == lo0 && lo0 > 0) || (bestT == hi0 && hi0 < 1));
         t = bestT;
         return bestD;
     }
@@ -185,13 +214,17 @@ struct Problem {
     }
 };
 
-// Sum of squared distances and the foot parameters of every point.
-double objective(const Problem& pr, const Vec& th, std::vector<double>& t) {
+// Sum of squared distances and the foot parameters of every point; with `near`, each search
+// starts from the point's parameter on a curve close to this one.
+double objective(const Problem& pr, const Vec& th, std::vector<double>& t,
+                 const std::vector<double>* near = nullptr) {
     const Curve c(pr.control(th));
     const Projector proj(c);
     t.resize(pr.m);
     double s = 0;
-    for (int j = 0; j < pr.m; ++j) s += proj.project(pr.px[j], pr.py[j], t[j]);
+    for (int j = 0; j < pr.m; ++j)
+        s += near ? proj.projectNear(pr.px[j], pr.py[j], (*near)[j], t[j])
+                  : proj.project(pr.px[j], pr.py[j], t[j]);
     return s;
 }
 
@@ -236,44 +269,42 @@ double localFit(const Problem& pr, Vec& th, int iterations, double quietGain) {
     double mu = 1e-3;
     int quiet = 0;
     Vec ax(pr.p), ay(pr.p);
+    Mat jx(pr.m, pr.p), jy(pr.m, pr.p), v(pr.m, pr.p);
+    Vec rx(pr.m), ry(pr.m), gg(pr.m), gr(pr.m), w(pr.m);
     for (int it = 0; it < iterations && f > 0; ++it) {
+        // Per point: the residual r = B(t) - P, A = dB/dtheta (rows of jx, jy), g = dB/dt. The
+        // parameter's own equation is eliminated: it leaves -A'g g'A / (g'g (1 + mu)) in the
+        // matrix, summed over the points as V' W V with the rows of V = A'g.
         const Curve c(pr.control(th));
-        Mat jtj = Mat::Zero(pr.p, pr.p);
-        Vec jtr = Vec::Zero(pr.p);
-        // Per point: the residual r = B(t) - P, A = dB/dtheta, g = dB/dt. The parameter's own
-        // equation is eliminated: it leaves -A'g g'A / (g'g (1 + mu)) in the matrix.
-        std::vector<Vec> vs;
-        std::vector<double> gg, gr;
         for (int j = 0; j < pr.m; ++j) {
             double bx, by, gx, gy;
             jacobianRows(pr, c, t[j], ax, ay, bx, by, gx, gy);
-            const double rx = bx - pr.px[j], ry = by - pr.py[j];
-            jtj.noalias() += ax * ax.transpose() + ay * ay.transpose();
-            jtr.noalias() += ax * rx + ay * ry;
-            vs.push_back(ax * gx + ay * gy);
-            gg.push_back(gx * gx + gy * gy);
-            gr.push_back(gx * rx + gy * ry);
+            jx.row(j) = ax.transpose();
+            jy.row(j) = ay.transpose();
+            rx[j] = bx - pr.px[j], ry[j] = by - pr.py[j];
+            v.row(j) = (ax * gx + ay * gy).transpose();
+            gg[j] = gx * gx + gy * gy;
+            gr[j] = gx * rx[j] + gy * ry[j];
         }
+        const Mat jtj = jx.transpose() * jx + jy.transpose() * jy;
+        const Vec jtr = jx.transpose() * rx + jy.transpose() * ry;
         bool accepted = false;
         for (int tries = 0; tries < 12 && !accepted; ++tries) {
             Mat h = jtj;
-            Vec rhs = -jtr;
             h.diagonal() *= 1 + mu;
             h.diagonal().array() += 1e-14;
-            for (int j = 0; j < pr.m; ++j) {
-                // Points at a curve end (parameter pinned at 0 or 1) keep their parameter.
-                if (gg[j] <= 0 || t[j] <= 0 || t[j] >= 1) continue;
-                const double w = 1 / (gg[j] * (1 + mu));
-                h.noalias() -= w * vs[j] * vs[j].transpose();
-                rhs.noalias() += w * gr[j] * vs[j];
-            }
+            for (int j = 0; j < pr.m; ++j)  // points at a curve end keep their parameter
+                w[j] = gg[j] <= 0 || t[j] <= 0 || t[j] >= 1 ? 0 : 1 / (gg[j] * (1 + mu));
+            const Mat vw = w.array().sqrt().matrix().asDiagonal() * v;
+            h.noalias() -= vw.transpose() * vw;
+            const Vec rhs = -jtr + v.transpose() * (w.array() * gr.array()).matrix();
             const Vec step = h.ldlt().solve(rhs);
             if (!step.allFinite()) {
                 mu *= 10;
                 continue;
             }
             const Vec trial = th + step;
-            const double fNew = objective(pr, trial, tNew);
+            const double fNew = objective(pr, trial, tNew, &t);
             if (fNew < f) {
                 const double gain = (f - fNew) / f;
                 th = trial;
@@ -288,7 +319,8 @@ double localFit(const Problem& pr, Vec& th, int iterations, double quietGain) {
         }
         if (!accepted || quiet >= 3 || mu > 1e12) break;
     }
-    return f;
+    // The searches near the last foot points may have missed a nearer stretch of the curve.
+    return objective(pr, th, t);
 }
 
 std::vector<double> parameters(const Problem& pr, double power) {
@@ -407,6 +439,12 @@ bool fitAirfoilSurface(const std::vector<AirfoilPoint>& surface, int count, Airf
             }
         }
         if (best.size() != static_cast<size_t>(n)) return false;
+        if (last) {
+            // The winner walks its valley further than the candidates did.
+            Vec th = pr.free(best);
+            const double f = localFit(pr, th, kPolishIterations, kPolishQuietGain);
+            if (f < bestF && th.allFinite()) best = pr.control(th);
+        }
     }
 
     std::vector<AirfoilPoint> control;
@@ -416,6 +454,27 @@ bool fitAirfoilSurface(const std::vector<AirfoilPoint>& surface, int count, Airf
     control[1].x = o.x;
     control.back() = te;
     return measureSurface(control, surface, side, out);
+}
+
+bool fitAirfoilSurfaces(const std::vector<AirfoilPoint>& upper,
+                        const std::vector<AirfoilPoint>& lower, int count,
+                        AirfoilSurfaceFit& upperFit, AirfoilSurfaceFit& lowerFit) {
+    AirfoilSurfaceFit u, l;
+    bool upperOk = false, lowerOk = false;
+    try {
+        std::thread second(
+            [&] { lowerOk = fitAirfoilSurface(lower, count, AirfoilSide::Lower, l); });
+        upperOk = fitAirfoilSurface(upper, count, AirfoilSide::Upper, u);
+        second.join();
+    } catch (const std::system_error&) {
+        // No second thread to be had: one after the other.
+        upperOk = fitAirfoilSurface(upper, count, AirfoilSide::Upper, u);
+        lowerOk = fitAirfoilSurface(lower, count, AirfoilSide::Lower, l);
+    }
+    if (!upperOk || !lowerOk) return false;
+    upperFit = std::move(u);
+    lowerFit = std::move(l);
+    return true;
 }
 
 }  // namespace talven

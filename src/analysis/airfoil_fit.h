@@ -57,4 +57,10 @@ bool measureSurface(const std::vector<AirfoilPoint>& control,
 bool fitAirfoilSurface(const std::vector<AirfoilPoint>& surface, int count, AirfoilSide side,
                        AirfoilSurfaceFit& out);
 
+// Both surfaces of an airfoil, each as fitAirfoilSurface fits it; the lower surface is fitted on
+// a second thread at the same time. The results do not depend on the threads.
+bool fitAirfoilSurfaces(const std::vector<AirfoilPoint>& upper,
+                        const std::vector<AirfoilPoint>& lower, int count,
+                        AirfoilSurfaceFit& upperFit, AirfoilSurfaceFit& lowerFit);
+
 }  // namespace talven

@@ -122,8 +122,7 @@ void AirfoilFitDialog::fit() {
     host_.setBusy(true);
     host_.setStatus("Please wait...");
     AirfoilSurfaceFit fu, fl;
-    const bool fitted = fitAirfoilSurface(upper, n, AirfoilSide::Upper, fu) &&
-                        fitAirfoilSurface(lower, n, AirfoilSide::Lower, fl);
+    const bool fitted = fitAirfoilSurfaces(upper, lower, n, fu, fl);
     host_.setBusy(false);
     host_.setStatus("Ready");
     if (!fitted) {
