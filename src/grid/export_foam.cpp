@@ -31,6 +31,12 @@ void appendNumber(std::string& out, double value) {
     out.append(buf, res.ptr);
 }
 
+void appendLabel(std::string& out, int value) {
+    char buf[16];
+    const auto res = std::to_chars(buf, buf + sizeof buf, value);
+    out.append(buf, res.ptr);
+}
+
 // Mesh faces in their file order, each with its owner and (internal faces) neighbour.
 struct Faces {
     std::vector<std::array<int, 4>> points;
@@ -93,7 +99,7 @@ std::string labelList(const char* object, const std::vector<int>& values) {
     out.reserve(out.size() + values.size() * 8 + 32);
     out += std::to_string(values.size()) + "\n(\n";
     for (int v : values) {
-        out += std::to_string(v);
+        appendLabel(out, v);
         out += '\n';
     }
     out += ")\n";
@@ -130,7 +136,7 @@ std::string facesText(const Faces& f) {
         out += "4(";
         for (int k = 0; k < 4; ++k) {
             if (k > 0) out += ' ';
-            out += std::to_string(q[k]);
+            appendLabel(out, q[k]);
         }
         out += ")\n";
     }

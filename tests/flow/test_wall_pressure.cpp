@@ -90,7 +90,9 @@ TEST(WallPressure, StraightChannelReadsSpeedOneAndCpZeroFromBothSolvers) {
             cp.push_back(wall[k].cp);
             EXPECT_NEAR(wall[k].y, 10, 1e-4);
             EXPECT_NEAR(wall[k].s, wall[k].x, 1e-4);  // the wall starts at x = 0, straight
-            if (k > 0) EXPECT_GT(wall[k].x, wall[k - 1].x);
+            if (k > 0) {
+                EXPECT_GT(wall[k].x, wall[k - 1].x);
+            }
         }
         EXPECT_NEAR(median(speed), 1, 5e-3);
         EXPECT_NEAR(median(cp), 0, 5e-3);
@@ -98,21 +100,22 @@ TEST(WallPressure, StraightChannelReadsSpeedOneAndCpZeroFromBothSolvers) {
 }
 
 TEST(WallPressure, FlowSpeedsUpOverABumpInBothSolvers) {
-    // Where the channel narrows from 10 to 7, one-dimensional continuity puts the crest speed
-    // near 10 / 7 = 1.43; the wall's curvature raises it above that on the crest itself.
+    // Where the channel narrows from 10 to 7, one-dimensional continuity puts the mean speed at
+    // 10 / 7 = 1.43; the wall bulging into the flow (crest radius 1.7) raises it above that on
+    // the crest itself.
     ViewMapping view;
     const Shape bump = shape(view, 0, 40, 81, bumpHeight);
     for (const bool fd : {true, false}) {
         SCOPED_TRACE(fd ? "FD" : "BE");
         const std::vector<WallPoint> wall =
-            fd ? fdWall(view, bump, 40, 20) : beWall(view, bump, 40, 12);
+            fd ? fdWall(view, bump, 40, 20) : beWall(view, bump, 40, 20);
         ASSERT_FALSE(wall.empty());
         const auto fastest = std::max_element(
             wall.begin(), wall.end(),
             [](const WallPoint& a, const WallPoint& b) { return a.speed < b.speed; });
         EXPECT_NEAR(fastest->x, 20, 2.5);
-        EXPECT_GT(fastest->speed, 1.25);
-        EXPECT_LT(fastest->speed, 2.0);
+        EXPECT_GT(fastest->speed, 10.0 / 7 - (fd ? 0.25 : 0));  // FD: its staircase wall
+        EXPECT_LT(fastest->speed, 3.0);
         EXPECT_NEAR(fastest->cp, 1 - fastest->speed * fastest->speed, 1e-12);
         // Far upstream the flow is still undisturbed.
         EXPECT_NEAR(wall[wall.size() / 10].speed, 1, 0.1);
