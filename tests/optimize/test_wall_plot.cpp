@@ -83,7 +83,7 @@ TEST(WallPlot, CpAxisRunsUpsideDownAndBothCurvesAreDrawn) {
     EXPECT_NE(svg.find(">Wall pressure</text>"), std::string::npos);
     EXPECT_NE(svg.find("<polyline class=\"FD\""), std::string::npos);
     EXPECT_NE(svg.find("<polyline class=\"BE\""), std::string::npos);
-    for (const std::string& bad : {"nan", "inf"}) EXPECT_EQ(svg.find(bad), std::string::npos);
+    for (const char* bad : {"nan", "inf"}) EXPECT_EQ(svg.find(bad), std::string::npos);
 
     // Nothing, or one point: axes of their own, no division by a zero range.
     for (const auto& s :
