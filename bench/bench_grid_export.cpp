@@ -64,3 +64,21 @@ BENCHMARK(BM_Export200x100<1>)->Name("BM_ExportGmsh200x100")->Unit(benchmark::kM
 BENCHMARK(BM_Export200x100<2>)->Name("BM_ExportSu2200x100")->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+namespace {
+
+// The OpenFOAM case's texts alone, built in memory: what the export costs apart from the
+// file system (the case replaced whole, each file synced).
+void BM_FoamCaseTexts200x100(benchmark::State& state) {
+    talven::ViewMapping view;
+    const talven::Grid grid = archGrid(view);
+    talven::ExportGrid g;
+    if (!talven::prepareGridExport(grid, view, g, nullptr)) {
+        state.SkipWithError("the grid was refused");
+        return;
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(talven::foamCaseFiles(g, 1.0));
+}
+BENCHMARK(BM_FoamCaseTexts200x100)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -28,13 +28,13 @@ void appendNumber(std::string& out, double value) {
     if (value == 0) value = 0;
     char buf[32];
     const auto res = std::to_chars(buf, buf + sizeof buf, value);
-    out.append(buf, res.ptr);
+    out.append(buf, static_cast<size_t>(res.ptr - buf));
 }
 
 void appendLabel(std::string& out, int value) {
     char buf[16];
     const auto res = std::to_chars(buf, buf + sizeof buf, value);
-    out.append(buf, res.ptr);
+    out.append(buf, static_cast<size_t>(res.ptr - buf));
 }
 
 // Mesh faces in their file order, each with its owner and (internal faces) neighbour.
@@ -50,6 +50,7 @@ Faces buildFaces(const ExportGrid& g) {
                                              2 * (g.nx + g.ny) + 2 * g.cells());
     f.points.reserve(total);
     f.owner.reserve(total);
+    f.neighbour.reserve(static_cast<size_t>((g.nx - 1) * g.ny + g.nx * (g.ny - 1)));
     // The side face over the plane edge p -> q: its normal points to the right of p -> q, so an
     // edge with the owner on its left gives an outward normal.
     auto side = [&](int p, int q, int owner) {

@@ -496,7 +496,7 @@ std::string plot3dText(const Grid& grid, ViewMapping& view) {
             char buf[32];
             auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 9);
             if (onLine > 0) out += ' ';
-            out.append(buf, res.ptr);
+            out.append(buf, static_cast<size_t>(res.ptr - buf));
             if (++onLine == 6) {
                 out += '\n';
                 onLine = 0;

@@ -130,7 +130,7 @@ void appendCoordinate(std::string& out, float value) {
     if (value == 0) value = 0;  // no "-0"
     char buf[32];
     const auto res = std::to_chars(buf, buf + sizeof buf, value);
-    out.append(buf, res.ptr);
+    out.append(buf, static_cast<size_t>(res.ptr - buf));
 }
 
 bool exportGrid(const Grid& grid, ViewMapping& view, GridExportFormat format,
