@@ -1,9 +1,11 @@
 #include "grid/export_foam.h"
 
 #include <stdlib.h>
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -24,38 +26,65 @@ std::string header(const char* cls, const char* location, const char* object) {
     return out;
 }
 
-void appendNumber(std::string& out, double value) {
-    if (value == 0) value = 0;
-    char buf[32];
-    const auto res = std::to_chars(buf, buf + sizeof buf, value);
-    out.append(buf, static_cast<size_t>(res.ptr - buf));
-}
+// A text written straight into a string's buffer: each line first makes room for its longest
+// form, then the numbers are converted in place, so a mesh of a million faces costs no more
+// than its digits.
+class TextCursor {
+  public:
+    // `room` is the most the caller will write: the buffer is sized for it once.
+    TextCursor(std::string& out, size_t room) : out_(out), used_(out.size()) {
+        out_.resize(used_ + room);
+    }
+    ~TextCursor() { out_.resize(used_); }
+    // Room for `n` more characters (a line longer than the room foreseen grows the buffer).
+    void room(size_t n) {
+        if (used_ + n > out_.size()) out_.resize(std::max(out_.size() * 2, used_ + n));
+    }
+    void put(char c) { out_[used_++] = c; }
+    void put(const char* text, size_t n) {
+        std::memcpy(out_.data() + used_, text, n);
+        used_ += n;
+    }
+    void label(int value) {
+        char* const p = out_.data() + used_;
+        used_ = static_cast<size_t>(std::to_chars(p, p + kLabelRoom, value).ptr - out_.data());
+    }
+    void coordinate(float value) {
+        if (value == 0) value = 0;  // no "-0"
+        char* const p = out_.data() + used_;
+        used_ = static_cast<size_t>(std::to_chars(p, p + kNumberRoom, value).ptr - out_.data());
+    }
+    void number(double value) {
+        if (value == 0) value = 0;
+        char* const p = out_.data() + used_;
+        used_ = static_cast<size_t>(std::to_chars(p, p + kNumberRoom, value).ptr - out_.data());
+    }
 
-void appendLabel(std::string& out, int value) {
-    char buf[16];
-    const auto res = std::to_chars(buf, buf + sizeof buf, value);
-    out.append(buf, static_cast<size_t>(res.ptr - buf));
-}
+    static constexpr size_t kLabelRoom = 12;   // "-2147483648"
+    static constexpr size_t kNumberRoom = 32;  // the longest shortest form of a double is 24
+    static constexpr size_t kFloatRoom = 16;   // of a float, 15: "-1.17549435e-38"
 
-// Mesh faces in their file order, each with its owner and (internal faces) neighbour.
-struct Faces {
-    std::vector<std::array<int, 4>> points;
-    std::vector<int> owner, neighbour;
+    // The characters of the largest label of a mesh with `points` points.
+    static size_t labelDigits(int points) {
+        size_t d = 1;
+        for (int v = points; v >= 10; v /= 10) ++d;
+        return d;
+    }
+
+  private:
+    std::string& out_;
+    size_t used_;
 };
 
-Faces buildFaces(const ExportGrid& g) {
+// Visits the mesh faces in their file order: fn(p0, p1, p2, p3, owner, neighbour), the
+// neighbour -1 on the patches.
+template <class Fn>
+void forEachFace(const ExportGrid& g, Fn&& fn) {
     const int np = g.nodes();
-    Faces f;
-    const size_t total = static_cast<size_t>((g.nx - 1) * g.ny + g.nx * (g.ny - 1) +
-                                             2 * (g.nx + g.ny) + 2 * g.cells());
-    f.points.reserve(total);
-    f.owner.reserve(total);
-    f.neighbour.reserve(static_cast<size_t>((g.nx - 1) * g.ny + g.nx * (g.ny - 1)));
     // The side face over the plane edge p -> q: its normal points to the right of p -> q, so an
     // edge with the owner on its left gives an outward normal.
-    auto side = [&](int p, int q, int owner) {
-        f.points.push_back({p, q, q + np, p + np});
-        f.owner.push_back(owner);
+    auto side = [&](int p, int q, int owner, int neighbour) {
+        fn(p, q, q + np, p + np, owner, neighbour);
     };
     // Internal faces, owner by owner, neighbours rising: the right one (c + 1) before the upper
     // one (c + nx). The edge is taken from the owner's counter-clockwise loop.
@@ -65,81 +94,108 @@ Faces buildFaces(const ExportGrid& g) {
             if (a + 1 < g.nx) {
                 int p = g.node(b, a + 1), q = g.node(b + 1, a + 1);
                 if (g.reversed) std::swap(p, q);
-                side(p, q, c);
-                f.neighbour.push_back(c + 1);
+                side(p, q, c, c + 1);
             }
             if (b + 1 < g.ny) {
                 int p = g.node(b + 1, a + 1), q = g.node(b + 1, a);
                 if (g.reversed) std::swap(p, q);
-                side(p, q, c);
-                f.neighbour.push_back(c + g.nx);
+                side(p, q, c, c + g.nx);
             }
         }
     }
     for (GridSide s : kGridSides)
-        for (const ExportGrid::Edge& e : g.sideEdges(s)) side(e.from, e.to, e.cell);
+        for (const ExportGrid::Edge& e : g.sideEdges(s)) side(e.from, e.to, e.cell, -1);
     // frontAndBack: the back (z = 0) against the counter-clockwise loop, so that its normal
     // points to -z; the front (z = thickness) along it.
     for (int b = 0; b < g.ny; ++b)
         for (int a = 0; a < g.nx; ++a) {
             const std::array<int, 4> c = g.corners(b, a);
-            f.points.push_back({c[3], c[2], c[1], c[0]});
-            f.owner.push_back(g.cell(b, a));
+            fn(c[3], c[2], c[1], c[0], g.cell(b, a), -1);
         }
     for (int b = 0; b < g.ny; ++b)
         for (int a = 0; a < g.nx; ++a) {
             const std::array<int, 4> c = g.corners(b, a);
-            f.points.push_back({c[0] + np, c[1] + np, c[2] + np, c[3] + np});
-            f.owner.push_back(g.cell(b, a));
+            fn(c[0] + np, c[1] + np, c[2] + np, c[3] + np, g.cell(b, a), -1);
         }
-    return f;
 }
 
-std::string labelList(const char* object, const std::vector<int>& values) {
-    std::string out = header("labelList", "constant/polyMesh", object);
-    out.reserve(out.size() + values.size() * 8 + 32);
-    out += std::to_string(values.size()) + "\n(\n";
-    for (int v : values) {
-        appendLabel(out, v);
-        out += '\n';
+int internalFaceCount(const ExportGrid& g) {
+    return (g.nx - 1) * g.ny + g.nx * (g.ny - 1);
+}
+
+int faceCount(const ExportGrid& g) {
+    return internalFaceCount(g) + 2 * (g.nx + g.ny) + 2 * g.cells();
+}
+
+// The start of a list file: its header, the item count and the opening bracket.
+std::string listStart(const char* cls, const char* object, int count) {
+    std::string out = header(cls, "constant/polyMesh", object);
+    out += std::to_string(count);
+    out += "\n(\n";
+    return out;
+}
+
+// owner (every face) or neighbour (the internal faces).
+std::string labelList(const ExportGrid& g, bool neighbours) {
+    const int count = neighbours ? internalFaceCount(g) : faceCount(g);
+    std::string out = listStart("labelList", neighbours ? "neighbour" : "owner", count);
+    {
+        const size_t line = TextCursor::labelDigits(g.cells()) + 1;
+        TextCursor t(out, static_cast<size_t>(count) * line + 2);
+        forEachFace(g, [&](int, int, int, int, int owner, int neighbour) {
+            if (neighbours && neighbour < 0) return;
+            t.room(line);
+            t.label(neighbours ? neighbour : owner);
+            t.put('\n');
+        });
     }
     out += ")\n";
     return out;
 }
 
 std::string pointsText(const ExportGrid& g, double thickness) {
-    std::string out = header("vectorField", "constant/polyMesh", "points");
-    out.reserve(out.size() + static_cast<size_t>(g.nodes()) * 2 * 32 + 32);
-    out += std::to_string(2 * g.nodes()) + "\n(\n";
-    for (int layer = 0; layer < 2; ++layer) {
-        for (int k = 0; k < g.nodes(); ++k) {
-            out += '(';
-            appendCoordinate(out, g.x[k]);
-            out += ' ';
-            appendCoordinate(out, g.y[k]);
-            out += ' ';
-            if (layer == 0)
-                out += '0';
-            else
-                appendNumber(out, thickness);
-            out += ")\n";
+    std::string out = listStart("vectorField", "points", 2 * g.nodes());
+    {
+        // Both coordinates and the thickness: (x y z) and the line's end.
+        const size_t line = 2 * TextCursor::kFloatRoom + TextCursor::kNumberRoom + 5;
+        TextCursor t(out, static_cast<size_t>(2 * g.nodes()) * line + 2);
+        for (int layer = 0; layer < 2; ++layer) {
+            for (int k = 0; k < g.nodes(); ++k) {
+                t.room(line);
+                t.put('(');
+                t.coordinate(g.x[k]);
+                t.put(' ');
+                t.coordinate(g.y[k]);
+                t.put(' ');
+                if (layer == 0)
+                    t.put('0');
+                else
+                    t.number(thickness);
+                t.put(")\n", 2);
+            }
         }
     }
     out += ")\n";
     return out;
 }
 
-std::string facesText(const Faces& f) {
-    std::string out = header("faceList", "constant/polyMesh", "faces");
-    out.reserve(out.size() + f.points.size() * 32 + 32);
-    out += std::to_string(f.points.size()) + "\n(\n";
-    for (const auto& q : f.points) {
-        out += "4(";
-        for (int k = 0; k < 4; ++k) {
-            if (k > 0) out += ' ';
-            appendLabel(out, q[k]);
-        }
-        out += ")\n";
+std::string facesText(const ExportGrid& g) {
+    std::string out = listStart("faceList", "faces", faceCount(g));
+    {
+        const size_t line = 4 * (TextCursor::labelDigits(2 * g.nodes()) + 1) + 3;
+        TextCursor t(out, static_cast<size_t>(faceCount(g)) * line + 2);
+        forEachFace(g, [&](int p0, int p1, int p2, int p3, int, int) {
+            t.room(line);
+            t.put("4(", 2);
+            t.label(p0);
+            t.put(' ');
+            t.label(p1);
+            t.put(' ');
+            t.label(p2);
+            t.put(' ');
+            t.label(p3);
+            t.put(")\n", 2);
+        });
     }
     out += ")\n";
     return out;
@@ -210,7 +266,7 @@ const char* kFvSolution =
 }  // namespace
 
 std::vector<FoamPatch> foamPatches(const ExportGrid& g) {
-    const int internal = (g.nx - 1) * g.ny + g.nx * (g.ny - 1);
+    const int internal = internalFaceCount(g);
     std::vector<FoamPatch> patches = {{"inlet", "patch", g.ny, 0},
                                       {"outlet", "patch", g.ny, 0},
                                       {"wall", "wall", g.nx, 0},
@@ -225,12 +281,12 @@ std::vector<FoamPatch> foamPatches(const ExportGrid& g) {
 }
 
 std::vector<FoamFile> foamCaseFiles(const ExportGrid& g, double thickness) {
-    const Faces faces = buildFaces(g);
     std::vector<FoamFile> files;
+    files.reserve(11);
     files.push_back({"constant/polyMesh/points", pointsText(g, thickness)});
-    files.push_back({"constant/polyMesh/faces", facesText(faces)});
-    files.push_back({"constant/polyMesh/owner", labelList("owner", faces.owner)});
-    files.push_back({"constant/polyMesh/neighbour", labelList("neighbour", faces.neighbour)});
+    files.push_back({"constant/polyMesh/faces", facesText(g)});
+    files.push_back({"constant/polyMesh/owner", labelList(g, false)});
+    files.push_back({"constant/polyMesh/neighbour", labelList(g, true)});
     files.push_back({"constant/polyMesh/boundary", boundaryText(foamPatches(g))});
 
     const std::string slip = "        type            slip;\n";
