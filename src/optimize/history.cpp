@@ -147,41 +147,48 @@ std::string text(double x, double y, const char* anchor, const std::string& s,
            extra + ">" + s + "</text>\n";
 }
 
+std::string frameStart(const Frame& f) {
+    std::string out;
+    out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(f.width) +
+           "\" height=\"" + std::to_string(f.height) + "\" viewBox=\"0 0 " +
+           std::to_string(f.width) + " " + std::to_string(f.height) +
+           "\" font-family=\"sans-serif\" font-size=\"11\">\n";
+    out += "<rect x=\"0\" y=\"0\" width=\"" + std::to_string(f.width) + "\" height=\"" +
+           std::to_string(f.height) + "\" fill=\"#ffffff\"/>\n";
+    out += text(f.width / 2.0, 18, "middle", f.title, " font-size=\"13\"");
+
+    out += "<g class=\"grid\">\n";
+    for (const HistoryTick& t : f.yTicks) out += line(f.left, t.pixel, f.right, t.pixel, 7);
+    out += "</g>\n";
+    out += "<g class=\"x-axis\">\n";
+    out += line(f.left, f.bottom, f.right, f.bottom, 0);
+    for (const HistoryTick& t : f.xTicks) {
+        out += line(t.pixel, f.bottom, t.pixel, f.bottom + 5, 0);
+        out += text(t.pixel, f.bottom + 17, "middle", t.label);
+    }
+    out += text((f.left + f.right) / 2, f.height - 8, "middle", f.xCaption);
+    out += "</g>\n";
+    out += "<g class=\"y-axis\">\n";
+    out += line(f.left, f.top, f.left, f.bottom, 0);
+    for (const HistoryTick& t : f.yTicks) {
+        out += line(f.left - 5, t.pixel, f.left, t.pixel, 0);
+        out += text(f.left - 8, t.pixel + 4, "end", t.label);
+    }
+    const double cx = 14, cy = (f.top + f.bottom) / 2;
+    out += text(cx, cy, "middle", f.yCaption,
+                " transform=\"rotate(-90 " + num(cx) + " " + num(cy) + ")\"");
+    out += "</g>\n";
+    return out;
+}
+
 }  // namespace plot_svg
 
 std::string historySvg(const History& history, int width, int height) {
     using namespace plot_svg;
     const HistoryPlot p = layoutHistory(history, width, height);
-    std::string out;
-    out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(width) +
-           "\" height=\"" + std::to_string(height) + "\" viewBox=\"0 0 " + std::to_string(width) +
-           " " + std::to_string(height) + "\" font-family=\"sans-serif\" font-size=\"11\">\n";
-    out += "<rect x=\"0\" y=\"0\" width=\"" + std::to_string(width) + "\" height=\"" +
-           std::to_string(height) + "\" fill=\"#ffffff\"/>\n";
-    out += text(width / 2.0, 18, "middle", kHistoryTitle, " font-size=\"13\"");
-
-    out += "<g class=\"grid\">\n";
-    for (const HistoryTick& t : p.yTicks) out += line(p.left, t.pixel, p.right, t.pixel, 7);
-    out += "</g>\n";
-    out += "<g class=\"x-axis\">\n";
-    out += line(p.left, p.bottom, p.right, p.bottom, 0);
-    for (const HistoryTick& t : p.xTicks) {
-        out += line(t.pixel, p.bottom, t.pixel, p.bottom + 5, 0);
-        out += text(t.pixel, p.bottom + 17, "middle", t.label);
-    }
-    out += text((p.left + p.right) / 2, p.height - 8, "middle", kHistoryXCaption);
-    out += "</g>\n";
-    out += "<g class=\"y-axis\">\n";
-    out += line(p.left, p.top, p.left, p.bottom, 0);
-    for (const HistoryTick& t : p.yTicks) {
-        out += line(p.left - 5, t.pixel, p.left, t.pixel, 0);
-        out += text(p.left - 8, t.pixel + 4, "end", t.label);
-    }
-    const double cx = 14, cy = (p.top + p.bottom) / 2;
-    out += text(cx, cy, "middle", kHistoryYCaption,
-                " transform=\"rotate(-90 " + num(cx) + " " + num(cy) + ")\"");
-    out += "</g>\n";
+    std::string out = frameStart({width, height, kHistoryTitle, p.left, p.top, p.right, p.bottom,
+                                  p.xTicks, p.yTicks, kHistoryXCaption, kHistoryYCaption});
 
     if (!p.curve.empty()) {
         out += "<polyline class=\"best\" fill=\"none\" stroke=\"" + colorText(9) +

@@ -33,6 +33,20 @@ std::string colorText(int color);  // a palette colour as #rrggbb
 std::string line(double x1, double y1, double x2, double y2, int color);
 std::string text(double x, double y, const char* anchor, const std::string& s,
                  const std::string& extra = "");
+
+// A plot's picture up to its curves: the svg element, the white ground, the title, grid lines at
+// the y ticks, and both axes with their ticks, labels and captions. The caller adds the curves
+// and closes the document.
+struct Frame {
+    int width = 0, height = 0;
+    const char* title;
+    double left = 0, top = 0, right = 0, bottom = 0;  // the plot area
+    const std::vector<HistoryTick>& xTicks;
+    const std::vector<HistoryTick>& yTicks;
+    const char* xCaption;
+    const char* yCaption;
+};
+std::string frameStart(const Frame& frame);
 }  // namespace plot_svg
 
 }  // namespace talven

@@ -106,33 +106,9 @@ WallPlotLayout layoutWallPressure(const std::vector<WallSeries>& series, double 
 std::string wallPressureSvg(const std::vector<WallSeries>& series, int width, int height) {
     using namespace plot_svg;
     const WallPlotLayout p = layoutWallPressure(series, width, height);
-    std::string out;
-    out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(width) +
-           "\" height=\"" + std::to_string(height) + "\" viewBox=\"0 0 " + std::to_string(width) +
-           " " + std::to_string(height) + "\" font-family=\"sans-serif\" font-size=\"11\">\n";
-    out += "<rect x=\"0\" y=\"0\" width=\"" + std::to_string(width) + "\" height=\"" +
-           std::to_string(height) + "\" fill=\"#ffffff\"/>\n";
-    out += text(width / 2.0, 18, "middle", kWallPressureTitle, " font-size=\"13\"");
-    out += "<g class=\"grid\">\n";
-    for (const HistoryTick& t : p.cpTicks) out += line(p.left, t.pixel, p.right, t.pixel, 7);
-    out += "</g>\n<g class=\"x-axis\">\n";
-    out += line(p.left, p.bottom, p.right, p.bottom, 0);
-    for (const HistoryTick& t : p.xTicks) {
-        out += line(t.pixel, p.bottom, t.pixel, p.bottom + 5, 0);
-        out += text(t.pixel, p.bottom + 17, "middle", t.label);
-    }
-    out += text((p.left + p.right) / 2, p.height - 8, "middle", kWallPressureXCaption);
-    out += "</g>\n<g class=\"y-axis\">\n";
-    out += line(p.left, p.top, p.left, p.bottom, 0);
-    for (const HistoryTick& t : p.cpTicks) {
-        out += line(p.left - 5, t.pixel, p.left, t.pixel, 0);
-        out += text(p.left - 8, t.pixel + 4, "end", t.label);
-    }
-    const double cx = 14, cy = (p.top + p.bottom) / 2;
-    out += text(cx, cy, "middle", kWallPressureYCaption,
-                " transform=\"rotate(-90 " + num(cx) + " " + num(cy) + ")\"");
-    out += "</g>\n";
+    std::string out =
+        frameStart({width, height, kWallPressureTitle, p.left, p.top, p.right, p.bottom, p.xTicks,
+                    p.cpTicks, kWallPressureXCaption, kWallPressureYCaption});
     double legendY = p.top + 12;
     for (const WallPlotCurve& c : p.curves) {
         out += "<polyline class=\"" + c.solver + "\" fill=\"none\" stroke=\"" + colorText(c.color) +
