@@ -67,8 +67,8 @@ BENCHMARK(BM_Export200x100<2>)->Name("BM_ExportSu2200x100")->Unit(benchmark::kMi
 
 namespace {
 
-// The OpenFOAM case's texts alone, built in memory: what the export costs apart from the
-// file system (the case replaced whole, each file synced).
+// The OpenFOAM case's texts built in memory as whole strings (the form the tests read): the
+// conversion of the numbers without the file system, plus the strings' growth.
 void BM_FoamCaseTexts200x100(benchmark::State& state) {
     talven::ViewMapping view;
     const talven::Grid grid = archGrid(view);

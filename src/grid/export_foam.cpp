@@ -1,15 +1,18 @@
 #include "grid/export_foam.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <string_view>
 #include <system_error>
-
-#include "platform/text_file.h"
 
 namespace talven {
 
@@ -26,55 +29,72 @@ std::string header(const char* cls, const char* location, const char* object) {
     return out;
 }
 
-// A text written straight into a string's buffer: each line first makes room for its longest
-// form, then the numbers are converted in place, so a mesh of a million faces costs no more
-// than its digits.
+// A text produced through one fixed buffer: each line first makes room for its longest form,
+// then the numbers are converted in place; a full buffer is handed to the drain (a file or a
+// string) and used again, so a mesh of a million faces costs no more than its digits and never
+// holds a whole file in memory.
 class TextCursor {
   public:
-    // `room` is the most the caller will write: the buffer is sized for it once.
-    TextCursor(std::string& out, size_t room) : out_(out), used_(out.size()) {
-        out_.resize(used_ + room);
-    }
-    ~TextCursor() { out_.resize(used_); }
-    // Room for `n` more characters (a line longer than the room foreseen grows the buffer).
+    // The drain takes each filled part of the text in order; false stops the text (the rest is
+    // converted but dropped, and finish() reports the failure).
+    using Drain = std::function<bool(std::string_view)>;
+    TextCursor(std::vector<char>& buffer, Drain drain)
+        : buf_(buffer.data()), size_(buffer.size()), drain_(std::move(drain)) {}
+    // Room for `n` more characters; n is at most the buffer's size.
     void room(size_t n) {
-        if (used_ + n > out_.size()) out_.resize(std::max(out_.size() * 2, used_ + n));
+        if (used_ + n > size_) flush();
     }
-    void put(char c) { out_[used_++] = c; }
+    void put(char c) { buf_[used_++] = c; }
     void put(const char* text, size_t n) {
-        std::memcpy(out_.data() + used_, text, n);
+        std::memcpy(buf_ + used_, text, n);
         used_ += n;
     }
+    // Text of any length.
+    void text(std::string_view s) {
+        while (!s.empty()) {
+            if (used_ == size_) flush();
+            const size_t n = std::min(s.size(), size_ - used_);
+            put(s.data(), n);
+            s.remove_prefix(n);
+        }
+    }
     void label(int value) {
-        char* const p = out_.data() + used_;
-        used_ = static_cast<size_t>(std::to_chars(p, p + kLabelRoom, value).ptr - out_.data());
+        used_ = static_cast<size_t>(std::to_chars(buf_ + used_, buf_ + size_, value).ptr - buf_);
     }
     void coordinate(float value) {
         if (value == 0) value = 0;  // no "-0"
-        char* const p = out_.data() + used_;
-        used_ = static_cast<size_t>(std::to_chars(p, p + kNumberRoom, value).ptr - out_.data());
+        used_ = static_cast<size_t>(std::to_chars(buf_ + used_, buf_ + size_, value).ptr - buf_);
     }
     void number(double value) {
         if (value == 0) value = 0;
-        char* const p = out_.data() + used_;
-        used_ = static_cast<size_t>(std::to_chars(p, p + kNumberRoom, value).ptr - out_.data());
+        used_ = static_cast<size_t>(std::to_chars(buf_ + used_, buf_ + size_, value).ptr - buf_);
+    }
+    // Hands over what is left; true when the drain took the whole text.
+    bool finish() {
+        flush();
+        return ok_;
     }
 
     static constexpr size_t kLabelRoom = 12;   // "-2147483648"
     static constexpr size_t kNumberRoom = 32;  // the longest shortest form of a double is 24
     static constexpr size_t kFloatRoom = 16;   // of a float, 15: "-1.17549435e-38"
 
-    // The characters of the largest label of a mesh with `points` points.
-    static size_t labelDigits(int points) {
-        size_t d = 1;
-        for (int v = points; v >= 10; v /= 10) ++d;
-        return d;
+  private:
+    void flush() {
+        if (ok_ && used_ > 0) ok_ = drain_(std::string_view(buf_, used_));
+        used_ = 0;
     }
 
-  private:
-    std::string& out_;
-    size_t used_;
+    char* buf_;
+    size_t size_;
+    size_t used_ = 0;
+    Drain drain_;
+    bool ok_ = true;
 };
+
+// The buffer every case file goes through: large enough for few system calls, small enough to
+// stay in the cache.
+constexpr size_t kBufferSize = 256 * 1024;
 
 // Visits the mesh faces in their file order: fn(p0, p1, p2, p3, owner, neighbour), the
 // neighbour -1 on the patches.
@@ -128,77 +148,63 @@ int faceCount(const ExportGrid& g) {
 }
 
 // The start of a list file: its header, the item count and the opening bracket.
-std::string listStart(const char* cls, const char* object, int count) {
-    std::string out = header(cls, "constant/polyMesh", object);
-    out += std::to_string(count);
-    out += "\n(\n";
-    return out;
+void listStart(TextCursor& t, const char* cls, const char* object, int count) {
+    t.text(header(cls, "constant/polyMesh", object));
+    t.text(std::to_string(count));
+    t.text("\n(\n");
 }
 
 // owner (every face) or neighbour (the internal faces).
-std::string labelList(const ExportGrid& g, bool neighbours) {
+void labelList(TextCursor& t, const ExportGrid& g, bool neighbours) {
     const int count = neighbours ? internalFaceCount(g) : faceCount(g);
-    std::string out = listStart("labelList", neighbours ? "neighbour" : "owner", count);
-    {
-        const size_t line = TextCursor::labelDigits(g.cells()) + 1;
-        TextCursor t(out, static_cast<size_t>(count) * line + 2);
-        forEachFace(g, [&](int, int, int, int, int owner, int neighbour) {
-            if (neighbours && neighbour < 0) return;
-            t.room(line);
-            t.label(neighbours ? neighbour : owner);
-            t.put('\n');
-        });
-    }
-    out += ")\n";
-    return out;
+    listStart(t, "labelList", neighbours ? "neighbour" : "owner", count);
+    forEachFace(g, [&](int, int, int, int, int owner, int neighbour) {
+        if (neighbours && neighbour < 0) return;
+        t.room(TextCursor::kLabelRoom + 1);
+        t.label(neighbours ? neighbour : owner);
+        t.put('\n');
+    });
+    t.text(")\n");
 }
 
-std::string pointsText(const ExportGrid& g, double thickness) {
-    std::string out = listStart("vectorField", "points", 2 * g.nodes());
-    {
-        // Both coordinates and the thickness: (x y z) and the line's end.
-        const size_t line = 2 * TextCursor::kFloatRoom + TextCursor::kNumberRoom + 5;
-        TextCursor t(out, static_cast<size_t>(2 * g.nodes()) * line + 2);
-        for (int layer = 0; layer < 2; ++layer) {
-            for (int k = 0; k < g.nodes(); ++k) {
-                t.room(line);
-                t.put('(');
-                t.coordinate(g.x[k]);
-                t.put(' ');
-                t.coordinate(g.y[k]);
-                t.put(' ');
-                if (layer == 0)
-                    t.put('0');
-                else
-                    t.number(thickness);
-                t.put(")\n", 2);
-            }
+void pointsText(TextCursor& t, const ExportGrid& g, double thickness) {
+    listStart(t, "vectorField", "points", 2 * g.nodes());
+    // Both coordinates and the thickness: (x y z) and the line's end.
+    const size_t line = 2 * TextCursor::kFloatRoom + TextCursor::kNumberRoom + 5;
+    for (int layer = 0; layer < 2; ++layer) {
+        for (int k = 0; k < g.nodes(); ++k) {
+            t.room(line);
+            t.put('(');
+            t.coordinate(g.x[k]);
+            t.put(' ');
+            t.coordinate(g.y[k]);
+            t.put(' ');
+            if (layer == 0)
+                t.put('0');
+            else
+                t.number(thickness);
+            t.put(")\n", 2);
         }
     }
-    out += ")\n";
-    return out;
+    t.text(")\n");
 }
 
-std::string facesText(const ExportGrid& g) {
-    std::string out = listStart("faceList", "faces", faceCount(g));
-    {
-        const size_t line = 4 * (TextCursor::labelDigits(2 * g.nodes()) + 1) + 3;
-        TextCursor t(out, static_cast<size_t>(faceCount(g)) * line + 2);
-        forEachFace(g, [&](int p0, int p1, int p2, int p3, int, int) {
-            t.room(line);
-            t.put("4(", 2);
-            t.label(p0);
-            t.put(' ');
-            t.label(p1);
-            t.put(' ');
-            t.label(p2);
-            t.put(' ');
-            t.label(p3);
-            t.put(")\n", 2);
-        });
-    }
-    out += ")\n";
-    return out;
+void facesText(TextCursor& t, const ExportGrid& g) {
+    listStart(t, "faceList", "faces", faceCount(g));
+    const size_t line = 4 * (TextCursor::kLabelRoom + 1) + 3;
+    forEachFace(g, [&](int p0, int p1, int p2, int p3, int, int) {
+        t.room(line);
+        t.put("4(", 2);
+        t.label(p0);
+        t.put(' ');
+        t.label(p1);
+        t.put(' ');
+        t.label(p2);
+        t.put(' ');
+        t.label(p3);
+        t.put(")\n", 2);
+    });
+    t.text(")\n");
 }
 
 std::string boundaryText(const std::vector<FoamPatch>& patches) {
@@ -280,35 +286,82 @@ std::vector<FoamPatch> foamPatches(const ExportGrid& g) {
     return patches;
 }
 
-std::vector<FoamFile> foamCaseFiles(const ExportGrid& g, double thickness) {
-    std::vector<FoamFile> files;
-    files.reserve(11);
-    files.push_back({"constant/polyMesh/points", pointsText(g, thickness)});
-    files.push_back({"constant/polyMesh/faces", facesText(g)});
-    files.push_back({"constant/polyMesh/owner", labelList(g, false)});
-    files.push_back({"constant/polyMesh/neighbour", labelList(g, true)});
-    files.push_back({"constant/polyMesh/boundary", boundaryText(foamPatches(g))});
+namespace {
 
+// One file of the case: its path inside the case folder and what writes its text.
+struct CaseFile {
+    const char* path;
+    std::function<void(TextCursor&)> write;
+};
+
+std::vector<CaseFile> caseFiles(const ExportGrid& g, double thickness) {
+    auto text = [](std::string s) { return [s = std::move(s)](TextCursor& t) { t.text(s); }; };
     const std::string slip = "        type            slip;\n";
     const std::string zeroGradient = "        type            zeroGradient;\n";
     const std::string empty = "        type            empty;\n";
-    files.push_back({"0/U", fieldText("volVectorField", "U", "[0 1 -1 0 0 0 0]", "uniform (0 0 0)",
-                                      {"        type            fixedValue;\n"
-                                       "        value           uniform (1 0 0);\n",
-                                       zeroGradient, slip, slip, empty})});
     const std::string fixedZero =
         "        type            fixedValue;\n        value           uniform 0;\n";
-    files.push_back(
-        {"0/p", fieldText("volScalarField", "p", "[0 2 -2 0 0 0 0]", "uniform 0",
-                          {zeroGradient, fixedZero, zeroGradient, zeroGradient, empty})});
-    files.push_back(
-        {"0/Phi", fieldText("volScalarField", "Phi", "[0 2 -1 0 0 0 0]", "uniform 0",
-                            {zeroGradient, fixedZero, zeroGradient, zeroGradient, empty})});
-    files.push_back(
-        {"system/controlDict", header("dictionary", "system", "controlDict") + kControlDict});
-    files.push_back({"system/fvSchemes", header("dictionary", "system", "fvSchemes") + kFvSchemes});
-    files.push_back(
-        {"system/fvSolution", header("dictionary", "system", "fvSolution") + kFvSolution});
+    return {
+        {"constant/polyMesh/points",
+         [&g, thickness](TextCursor& t) { pointsText(t, g, thickness); }},
+        {"constant/polyMesh/faces", [&g](TextCursor& t) { facesText(t, g); }},
+        {"constant/polyMesh/owner", [&g](TextCursor& t) { labelList(t, g, false); }},
+        {"constant/polyMesh/neighbour", [&g](TextCursor& t) { labelList(t, g, true); }},
+        {"constant/polyMesh/boundary", text(boundaryText(foamPatches(g)))},
+        {"0/U", text(fieldText("volVectorField", "U", "[0 1 -1 0 0 0 0]", "uniform (0 0 0)",
+                               {"        type            fixedValue;\n"
+                                "        value           uniform (1 0 0);\n",
+                                zeroGradient, slip, slip, empty}))},
+        {"0/p", text(fieldText("volScalarField", "p", "[0 2 -2 0 0 0 0]", "uniform 0",
+                               {zeroGradient, fixedZero, zeroGradient, zeroGradient, empty}))},
+        {"0/Phi", text(fieldText("volScalarField", "Phi", "[0 2 -1 0 0 0 0]", "uniform 0",
+                                 {zeroGradient, fixedZero, zeroGradient, zeroGradient, empty}))},
+        {"system/controlDict", text(header("dictionary", "system", "controlDict") + kControlDict)},
+        {"system/fvSchemes", text(header("dictionary", "system", "fvSchemes") + kFvSchemes)},
+        {"system/fvSolution", text(header("dictionary", "system", "fvSolution") + kFvSolution)},
+    };
+}
+
+// Writes one file of the case into the case's own new folder: created (never an existing file
+// followed), written through the buffer, synced and closed. False with errno set on a failure.
+bool writeCaseFile(const fs::path& path, const CaseFile& file, std::vector<char>& buffer) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    int error = 0;
+    TextCursor t(buffer, [&](std::string_view part) {
+        while (!part.empty()) {
+            const ssize_t n = ::write(fd, part.data(), part.size());
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                error = errno;
+                return false;
+            }
+            part.remove_prefix(static_cast<size_t>(n));
+        }
+        return true;
+    });
+    file.write(t);
+    if (t.finish() && ::fsync(fd) != 0 && errno != EINVAL) error = errno;
+    if (::close(fd) != 0 && error == 0) error = errno;
+    errno = error;
+    return error == 0;
+}
+
+}  // namespace
+
+std::vector<FoamFile> foamCaseFiles(const ExportGrid& g, double thickness) {
+    std::vector<FoamFile> files;
+    std::vector<char> buffer(kBufferSize);
+    for (const CaseFile& f : caseFiles(g, thickness)) {
+        std::string text;
+        TextCursor t(buffer, [&](std::string_view part) {
+            text.append(part);
+            return true;
+        });
+        f.write(t);
+        t.finish();
+        files.push_back({f.path, std::move(text)});
+    }
     return files;
 }
 
@@ -349,17 +402,18 @@ bool writeFoamCase(const ExportGrid& grid, double thickness, const std::string& 
                         fs::perms::others_read | fs::perms::others_exec,
                     ec);
 
-    std::string why;
-    for (const FoamFile& f : foamCaseFiles(grid, thickness)) {
+    std::vector<char> buffer(kBufferSize);
+    for (const CaseFile& f : caseFiles(grid, thickness)) {
         const fs::path p = tmp / f.path;
         fs::create_directories(p.parent_path(), ec);
         if (ec) {
             cleanup();
             return fail(ec.message());
         }
-        if (!saveFile(p.string(), f.text, &why)) {
+        if (!writeCaseFile(p, f, buffer)) {
+            const std::string why = std::error_code(errno, std::generic_category()).message();
             cleanup();
-            if (error) *error = why;
+            if (error) *error = "Cannot write the file " + p.string() + ": " + why;
             return false;
         }
     }
