@@ -21,9 +21,11 @@ constexpr int kSamples = 128;  // curve samples that seed each foot-point search
 // buys nothing a user could see.
 constexpr int kIterations = 100;
 constexpr double kQuietGain = 1e-6;
-// The best curve of the asked count is then polished longer.
-constexpr int kPolishIterations = 400;
-constexpr double kPolishQuietGain = 1e-10;
+// The best curve of the asked count is then polished longer: where a section is close to a
+// curve of that count, the last steps creep down a flat valley to the rounding of the file's
+// numbers, which can take several hundred steps.
+constexpr int kPolishIterations = 1000;
+constexpr double kPolishQuietGain = 1e-13;
 
 // Bernstein bases of degree deg, deg-1 and deg-2 at t, by the de Casteljau recurrence, which
 // builds the lower degrees on the way (b2 and b1 may be null).

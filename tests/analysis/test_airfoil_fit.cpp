@@ -107,6 +107,9 @@ TEST(AirfoilFit, ComesWithinTenPercentOfTheBestKnownRms) {
         {Kind::Cambered, AirfoilSide::Lower, 10, 2.842025e-06},
         {Kind::HighLift, AirfoilSide::Upper, 10, 6.409796e-06},
         {Kind::HighLift, AirfoilSide::Lower, 8, 1.053323e-05},
+        // Close to the rounding of the section's 7-decimal coordinates: reached only by
+        // walking the last flat valley to its end.
+        {Kind::Supercritical, AirfoilSide::Lower, 8, 2.823e-08},
     };
     for (const Case& c : cases) {
         const AirfoilCoordinates a = airfoilshapes::coordinates(c.kind, 101);
