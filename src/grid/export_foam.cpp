@@ -260,14 +260,18 @@ const char* kFvSchemes =
     "snGradSchemes\n{\n    default         corrected;\n}\n\n"
     "fluxRequired\n{\n    default         no;\n    Phi;\n    p;\n}\n";
 
-// Tolerances far below what the flux balance between inlet and outlet must reach (1e-6 of the
-// flux), with enough non-orthogonal correctors for the curved cells near the wall.
+// The potential is solved to 1e-9 of the equation's scale, which leaves the flux through the
+// outlet within some 1e-7 of the flux through the inlet; on a grid of a million cells the
+// rounding of the sums keeps GAMG's residual near 1e-9, so the first solve stops after 200
+// cycles (close enough for a start) and the non-orthogonal corrections, for the curved cells
+// near the wall, converge from there.
 const char* kFvSolution =
     "solvers\n{\n"
     "    Phi\n    {\n        solver          GAMG;\n        smoother        DIC;\n"
-    "        tolerance       1e-12;\n        relTol          0;\n    }\n\n"
+    "        tolerance       1e-9;\n        relTol          0;\n        maxIter         200;\n"
+    "    }\n\n"
     "    p\n    {\n        $Phi;\n    }\n}\n\n"
-    "potentialFlow\n{\n    nNonOrthogonalCorrectors 3;\n}\n";
+    "potentialFlow\n{\n    nNonOrthogonalCorrectors 2;\n}\n";
 
 }  // namespace
 

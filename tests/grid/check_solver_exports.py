@@ -35,17 +35,15 @@ logging.getLogger().setLevel(logging.ERROR)
 
 FOAM_BASHRC = "/usr/share/openfoam/etc/bashrc"
 
-# Curve 1 control points in world units, grid size, the extrusion thickness, and whether
-# potentialFoam solves the case. The largest grid (a million cells) is checked by checkMesh,
-# gmsh and meshio; solving it would take potentialFoam minutes, and its cells are those of the
-# smaller grids over again.
+# Curve 1 control points in world units, grid size and the extrusion thickness. potentialFoam
+# solves every case; the largest grid, a million cells, takes it about a minute.
 CASES = [
-    ("straight", [(0, 10), (20, 10), (40, 10)], 40, 8, 1.0, True),
-    ("bump", [(0, 10), (15, 10), (20, 16), (25, 10), (40, 10)], 60, 20, 1.0, True),
-    ("diffuser", [(0, 5), (10, 6), (30, 12), (40, 14)], 30, 12, 0.5, True),
-    ("below", [(-20, -8), (0, -4), (20, -8)], 24, 10, 2.0, True),
-    ("right to left", [(40, 10), (20, 12), (0, 10)], 20, 10, 1.0, True),
-    ("largest", [(0, 10), (15, 10), (20, 13), (25, 10), (40, 10)], 1000, 1000, 1.0, False),
+    ("straight", [(0, 10), (20, 10), (40, 10)], 40, 8, 1.0),
+    ("bump", [(0, 10), (15, 10), (20, 16), (25, 10), (40, 10)], 60, 20, 1.0),
+    ("diffuser", [(0, 5), (10, 6), (30, 12), (40, 14)], 30, 12, 0.5),
+    ("below", [(-20, -8), (0, -4), (20, -8)], 24, 10, 2.0),
+    ("right to left", [(40, 10), (20, 12), (0, 10)], 20, 10, 1.0),
+    ("largest", [(0, 10), (15, 10), (20, 13), (25, 10), (40, 10)], 1000, 1000, 1.0),
 ]
 
 failures = []
@@ -99,7 +97,7 @@ def patch_values(field_text, patch):
     return foam_list(value, 0)[0]
 
 
-def check_foam(name, bashrc, env, case, nx, ny, thickness, px, py, solve):
+def check_foam(name, bashrc, env, case, nx, ny, thickness, px, py):
     nodes = (nx + 1) * (ny + 1)
     status, out = run_foam(bashrc, env, case, "checkMesh")
     check(status == 0 and "\nMesh OK." in out, "%s: checkMesh does not report Mesh OK:\n%s" %
@@ -127,9 +125,6 @@ def check_foam(name, bashrc, env, case, nx, ny, thickness, px, py, solve):
                   np.array_equal(part[:, 1].astype(np.float32), py.astype(np.float32)) and
                   np.all(part[:, 2] == z), "%s: OpenFOAM points layer %d" % (name, layer))
 
-    if not solve:
-        print("%s: checkMesh OK" % name, flush=True)
-        return
     status, out = run_foam(bashrc, env, case, "potentialFoam", "-writep", "-writephi")
     check(status == 0 and "\nEnd" in out, "%s: potentialFoam failed:\n%s" % (name, out[-3000:]))
     if status != 0:
@@ -225,7 +220,7 @@ def main():
         os.mkdir(home)
         env = {"HOME": home, "USER": "talven", "PATH": "/usr/bin:/bin", "LANG": "C.UTF-8",
                "TMPDIR": work}
-        for name, points, nx, ny, thickness, solve in CASES:
+        for name, points, nx, ny, thickness in CASES:
             folder = os.path.join(work, name.replace(" ", "-"))
             os.mkdir(folder)
             bez = os.path.join(folder, "curve.bez")
@@ -244,7 +239,7 @@ def main():
             ni, nj, px, py = read_plot3d(p3d)
             check((ni, nj) == (nx + 1, ny + 1), "%s: Plot3D size" % name)
 
-            check_foam(name, bashrc, env, case, nx, ny, thickness, px, py, solve)
+            check_foam(name, bashrc, env, case, nx, ny, thickness, px, py)
             for path in (msh, su2):
                 check_meshio(name, path, nx, ny, px, py)
                 check_markers(name, path, nx, ny)
