@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numeric>
 
 #include "analysis/fit_measure.h"
@@ -26,31 +27,46 @@ double reachOf(float d) {
     return static_cast<double>(d) * (1 + 1e-6) + 1e-9;
 }
 
+constexpr double kInfSquare = std::numeric_limits<double>::infinity();
+
 }  // namespace
 
 PairScan::PairScan(const float* shapeX, const float* shapeY, int last)
     : x_(shapeX), y_(shapeY), last_(last) {
     if (last < 0) return;
-    order_.resize(static_cast<size_t>(last) + 1);
-    std::iota(order_.begin(), order_.end(), 0);
-    std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) { return x_[a] < x_[b]; });
-    sortedX_.reserve(order_.size());
-    for (int j : order_) sortedX_.push_back(x_[j]);
+    std::vector<int> order(static_cast<size_t>(last) + 1);
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return x_[a] < x_[b]; });
+    sortedX_.reserve(order.size());
+    sorted_.reserve(order.size());
+    for (int j : order) {
+        sortedX_.push_back(x_[j]);
+        sorted_.push_back({x_[j], y_[j], j});
+    }
 }
 
 int PairScan::nearest(double x, double y, int end, double reach, float& dist) const {
     const auto lo = std::lower_bound(sortedX_.begin(), sortedX_.end(), x - reach);
     const auto hi = std::upper_bound(lo, sortedX_.end(), x + reach);
+    const Sorted* p = sorted_.data() + (lo - sortedX_.begin());
+    const Sorted* const stop = sorted_.data() + (hi - sortedX_.begin());
     int best = -1;
     float bestD = 0;
-    for (auto it = lo; it != hi; ++it) {
-        const int j = order_[static_cast<size_t>(it - sortedX_.begin())];
+    // A point whose squared distance exceeds `bound` is farther than bestD even after its
+    // distance is rounded to single (by at most 2^-24 relative), so it needs no square root.
+    double bound = kInfSquare;
+    for (; p != stop; ++p) {
+        const int j = p->index;
         if (j >= end) continue;
-        const double dx = x - x_[j], dy = y - y_[j];
-        const float d = static_cast<float>(std::sqrt(dx * dx + dy * dy));
+        const double dx = x - p->x, dy = y - p->y;
+        const double square = dx * dx + dy * dy;
+        if (square > bound) continue;
+        const float d = static_cast<float>(std::sqrt(square));
         if (best < 0 || d < bestD || (d == bestD && j < best)) {
             best = j;
             bestD = d;
+            const double r = static_cast<double>(d) * (1 + 1e-6);
+            bound = r * r;
         }
     }
     dist = bestD;

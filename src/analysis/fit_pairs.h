@@ -29,10 +29,14 @@ class PairScan {
     // within `reach` of x; -1 when there is none. dist receives its distance.
     int nearest(double x, double y, int end, double reach, float& dist) const;
 
+    struct Sorted {
+        double x, y;
+        int index;
+    };
     const float *x_, *y_;
     int last_;
     std::vector<double> sortedX_;  // data x in ascending order
-    std::vector<int> order_;       // their indices
+    std::vector<Sorted> sorted_;   // the data points in that order, with their indices
 };
 
 }  // namespace talven

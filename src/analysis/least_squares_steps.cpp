@@ -24,6 +24,27 @@ void bernstein(int n, double t, std::vector<double>& b) {
     }
 }
 
+// The Bernstein bases of degrees n - 2, n - 1 and n at t (n >= 2), from one run of the
+// recurrence, which passes through the lower degrees on its way.
+void bernsteinUpTo(int n, double t, std::vector<double>& b2, std::vector<double>& b1,
+                   std::vector<double>& b) {
+    b.assign(n + 1, 0.0);
+    b[0] = 1;
+    const double s = 1 - t;
+    if (n == 2) b2.assign(b.begin(), b.begin() + 1);
+    for (int j = 1; j <= n; ++j) {
+        double saved = 0;
+        for (int i = 0; i < j; ++i) {
+            const double tmp = b[i];
+            b[i] = saved + s * tmp;
+            saved = t * tmp;
+        }
+        b[j] = saved;
+        if (j == n - 2) b2.assign(b.begin(), b.begin() + j + 1);
+        if (j == n - 1) b1.assign(b.begin(), b.begin() + j + 1);
+    }
+}
+
 // Solves the symmetric system A x = r (A n-by-n, row-major) by Gaussian elimination with partial
 // pivoting after a small ridge on the diagonal. False when it is singular.
 bool solveSymmetric(std::vector<double> A, std::vector<double> r, int n, std::vector<double>& x) {
@@ -98,11 +119,60 @@ const std::vector<std::vector<double>>& curveBasis(int n) {
 
 }  // namespace
 
+bool bezierCurvePoints(const float* xs, const float* ys, int n, std::vector<float>& cx,
+                       std::vector<float>& cy) {
+    const std::vector<float>& row = binomialRow();
+    if (n < 0 || n >= kMaxPoints || row.size() != static_cast<size_t>(n) + 1) {
+        curvePoints(xs, ys, n, kSegments, true, cx, cy);
+        return true;
+    }
+    // weights[i * (kSegments + 1) + p]: the weight of control point i in curve point p, as the
+    // curve's own evaluation forms it, kept with the binomial row it was formed from.
+    struct Weights {
+        std::vector<float> row;
+        std::vector<double> w;
+    };
+    thread_local std::vector<Weights> cache(kMaxPoints);
+    Weights& k = cache[static_cast<size_t>(n)];
+    constexpr int P = kSegments + 1;
+    if (k.row != row) {
+        k.row = row;
+        k.w.assign(static_cast<size_t>(n + 1) * P, 0.0);
+        std::vector<double> pa(n + 1), pb(n + 1);
+        for (int p = 0; p < P; ++p) {
+            const float t = static_cast<float>(static_cast<double>(p) / kSegments);
+            pa[0] = pb[0] = 1;
+            for (int e = 1; e <= n; ++e) {
+                pa[e] = pa[e - 1] * (1.0 - t);
+                pb[e] = pb[e - 1] * t;
+            }
+            for (int i = 0; i <= n; ++i) k.w[i * P + p] = row[i] * pa[n - i] * pb[i];
+        }
+    }
+    cx.assign(P, 0.0f);
+    cy.assign(P, 0.0f);
+    float* const ox = cx.data();
+    float* const oy = cy.data();
+    for (int i = 0; i <= n; ++i) {
+        const double* w = &k.w[static_cast<size_t>(i) * P];
+        const double x = xs[i], y = ys[i];
+        for (int p = 0; p < P; ++p) {
+            ox[p] = static_cast<float>(ox[p] + w[p] * x);
+            oy[p] = static_cast<float>(oy[p] + w[p] * y);
+        }
+    }
+    // A sum that overflowed stays infinite or not a number to the end.
+    for (int p = 0; p < P; ++p) {
+        if (!std::isfinite(ox[p]) || !std::isfinite(oy[p])) return false;
+    }
+    return true;
+}
+
 std::vector<double> parametricFit(const Problem& pb, const Layout& lay, std::vector<double>& t,
                                   std::vector<double> z, int rounds) {
     const int n = lay.n, L = static_cast<int>(pb.qx.size()) - 1;
     const int m = static_cast<int>(lay.dofs.size());
-    std::vector<double> b, a(m), x, y, dx(n), dy(n), ddx, ddy;
+    std::vector<double> b, b1, b2, a(m), x, y, dx(n), dy(n), ddx, ddy;
     for (int round = 0; round < rounds; ++round) {
         if (m > 0) {
             Normal ne(m);
@@ -137,13 +207,16 @@ std::vector<double> parametricFit(const Problem& pb, const Layout& lay, std::vec
         for (int j = 1; j < L; ++j) {
             for (int step = 0; step < 2; ++step) {
                 double px = 0, py = 0, d1x = 0, d1y = 0, d2x = 0, d2y = 0;
-                bernstein(n, t[j], b);
-                for (int i = 0; i <= n; ++i) px += b[i] * x[i], py += b[i] * y[i];
-                bernstein(n - 1, t[j], b);
-                for (int i = 0; i < n; ++i) d1x += b[i] * dx[i], d1y += b[i] * dy[i];
                 if (n >= 2) {
-                    bernstein(n - 2, t[j], b);
-                    for (int i = 0; i + 1 < n; ++i) d2x += b[i] * ddx[i], d2y += b[i] * ddy[i];
+                    bernsteinUpTo(n, t[j], b2, b1, b);
+                } else {
+                    bernstein(n, t[j], b);
+                    bernstein(n - 1, t[j], b1);
+                }
+                for (int i = 0; i <= n; ++i) px += b[i] * x[i], py += b[i] * y[i];
+                for (int i = 0; i < n; ++i) d1x += b1[i] * dx[i], d1y += b1[i] * dy[i];
+                if (n >= 2) {
+                    for (int i = 0; i + 1 < n; ++i) d2x += b2[i] * ddx[i], d2y += b2[i] * ddy[i];
                 }
                 const double ex = px - pb.qx[j], ey = py - pb.qy[j];
                 const double num = ex * d1x + ey * d1y;

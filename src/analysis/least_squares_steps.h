@@ -129,6 +129,13 @@ struct Problem {
     }
 };
 
+// The curve points 0..kSegments of the Bezier form exactly as curvePoints makes them with the
+// binomial row built for n (the same single-precision sums in the same order), the weights of
+// each point kept per degree and the points summed side by side. False where a sum is not
+// finite, where curvePoints raises its overflow error.
+bool bezierCurvePoints(const float* xs, const float* ys, int n, std::vector<float>& cx,
+                       std::vector<float>& cy);
+
 // Keeps the best control point set the exact measure has seen.
 class Tracker {
   public:
@@ -145,7 +152,11 @@ class Tracker {
         }
         double e;
         try {
-            curvePoints(px.data(), py.data(), n_, kSegments, pb_.bezier, cx_, cy_);
+            if (!pb_.bezier) {
+                curvePoints(px.data(), py.data(), n_, kSegments, false, cx_, cy_);
+            } else if (!bezierCurvePoints(px.data(), py.data(), n_, cx_, cy_)) {
+                return kInf;
+            }
             e = pb_.scan->average(cx_.data(), cy_.data(), kSegments);
         } catch (const FitFault&) {
             return kInf;
