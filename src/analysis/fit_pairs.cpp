@@ -39,17 +39,28 @@ PairScan::PairScan(const float* shapeX, const float* shapeY, int last)
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return x_[a] < x_[b]; });
     sortedX_.reserve(order.size());
     sorted_.reserve(order.size());
+    position_.resize(order.size());
     for (int j : order) {
+        position_[static_cast<size_t>(j)] = sorted_.size();
         sortedX_.push_back(x_[j]);
         sorted_.push_back({x_[j], y_[j], j});
     }
 }
 
-int PairScan::nearest(double x, double y, int end, double reach, float& dist) const {
-    const auto lo = std::lower_bound(sortedX_.begin(), sortedX_.end(), x - reach);
-    const auto hi = std::upper_bound(lo, sortedX_.end(), x + reach);
-    const Sorted* p = sorted_.data() + (lo - sortedX_.begin());
-    const Sorted* const stop = sorted_.data() + (hi - sortedX_.begin());
+int PairScan::nearest(double x, double y, int end, double reach, int anchor, float& dist) const {
+    // The points with x in [x - reach, x + reach]: found by walking out from the anchor, a point
+    // known to lie among them (it is as near as reach), else by bisection.
+    const size_t count = sortedX_.size();
+    size_t lo = position_[static_cast<size_t>(anchor)], hi = lo + 1;
+    if (sortedX_[lo] >= x - reach && sortedX_[lo] <= x + reach) {
+        while (lo > 0 && sortedX_[lo - 1] >= x - reach) --lo;
+        while (hi < count && sortedX_[hi] <= x + reach) ++hi;
+    } else {
+        lo = std::lower_bound(sortedX_.begin(), sortedX_.end(), x - reach) - sortedX_.begin();
+        hi = std::upper_bound(sortedX_.begin() + lo, sortedX_.end(), x + reach) - sortedX_.begin();
+    }
+    const Sorted* p = sorted_.data() + lo;
+    const Sorted* const stop = sorted_.data() + hi;
     int best = -1;
     float bestD = 0;
     // A point whose squared distance exceeds `bound` is farther than bestD even after its
@@ -89,7 +100,7 @@ void PairScan::pair(float x, float y, int& b, int& c) const {
         return;
     }
     float db = 0;
-    const int nb = nearest(px, py, last_ + 1, reachOf(dh), db);
+    const int nb = nearest(px, py, last_ + 1, reachOf(dh), hint, db);
     if (nb == 0) {
         c = b;
         b = 0;
@@ -101,7 +112,7 @@ void PairScan::pair(float x, float y, int& b, int& c) const {
         return;
     }
     float dc = 0;
-    c = nearest(px, py, nb, reachOf(dc0), dc);
+    c = nearest(px, py, nb, reachOf(dc0), nb - 1, dc);
     b = nb;
 }
 

@@ -3,6 +3,7 @@
 #include "analysis/least_squares_steps.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace talven::lsq {
 
@@ -87,14 +88,27 @@ struct Normal {
     int m;
     std::vector<double> A, r;
     explicit Normal(int dim) : m(dim), A(dim * dim, 0.0), r(dim, 0.0) {}
-    void add(const double* a, double rhs, double w) {
+    void add(const double* __restrict a, double rhs, double w) {
         for (int i = 0; i < m; ++i) {
             if (a[i] == 0) continue;
             const double wa = w * a[i];
-            double* row = &A[i * m];
-            for (int j = i; j < m; ++j) row[j] += wa * a[j];
+            addScaled(&A[i * m + i], a + i, wa, m - i);
             r[i] += wa * rhs;
         }
+    }
+    // row[0..count) += s * a[0..count), two elements per instruction (each rounded as alone).
+    static void addScaled(double* __restrict row, const double* __restrict a, double s, int count) {
+        using Pair = double __attribute__((vector_size(16)));
+        const Pair ss = {s, s};
+        int j = 0;
+        for (; j + 2 <= count; j += 2) {
+            Pair u, v;
+            std::memcpy(&u, row + j, sizeof u);
+            std::memcpy(&v, a + j, sizeof v);
+            u += ss * v;
+            std::memcpy(row + j, &u, sizeof u);
+        }
+        if (j < count) row[j] += s * a[j];
     }
     void full() {
         for (int i = 0; i < m; ++i) {
