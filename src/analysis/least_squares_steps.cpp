@@ -363,6 +363,35 @@ std::vector<double> compassSearch(const Layout& lay, std::vector<double> z, Trac
     return z;
 }
 
+std::vector<double> randomSearch(const Layout& lay, std::vector<double> z, Tracker& tr, double step,
+                                 double minStep, long budget, uint32_t& state) {
+    const auto uniform = [&state] {  // 0 .. 1 - 2^-24
+        state = state * 1664525u + 1013904223u;
+        return static_cast<double>(state >> 8) / 16777216.0;
+    };
+    const double grow = 1.5, shrink = std::pow(grow, -0.25);
+    double sigma = step;
+    double current = tr.measure(lay, z);
+    std::vector<double> zt;
+    for (long k = 0; k < budget; ++k) {
+        if (sigma < minStep) sigma = step;
+        zt = z;
+        for (double& v : zt) {  // Box-Muller: a normal deviate from two uniform ones
+            const double u1 = uniform() + 0.5 / 16777216.0, u2 = uniform();
+            v += sigma * std::sqrt(-2 * std::log(u1)) * std::cos(6.283185307179586 * u2);
+        }
+        const double e = tr.measure(lay, zt);
+        if (e < current) {
+            current = e;
+            z.swap(zt);
+            sigma *= grow;
+        } else {
+            sigma *= shrink;
+        }
+    }
+    return z;
+}
+
 void elevate(std::vector<double>& x, std::vector<double>& y) {
     const int n = static_cast<int>(x.size());  // new last index
     std::vector<double> ex(n + 1), ey(n + 1);

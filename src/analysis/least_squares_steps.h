@@ -212,6 +212,14 @@ std::vector<double> linearisedPolish(const Problem& pb, const Layout& lay, std::
 std::vector<double> compassSearch(const Layout& lay, std::vector<double> z, Tracker& tr,
                                   double step, double minStep, long budget);
 
+// A (1+1) evolution strategy on the exact measure: z moved by normally distributed steps of
+// size sigma in every unknown at once, a step kept when it improves the measure; sigma grows by
+// half after a success and shrinks so that one success in five holds it steady, and starts
+// again at `step` when it falls below `minStep` (relative twips). `budget` measures; `state`
+// drives the fixed pseudo-random sequence. Returns the best z.
+std::vector<double> randomSearch(const Layout& lay, std::vector<double> z, Tracker& tr, double step,
+                                 double minStep, long budget, uint32_t& state);
+
 // Degree elevation by one: the same curve with one control point more.
 void elevate(std::vector<double>& x, std::vector<double>& y);
 
