@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace talven::lsq {
 
@@ -46,6 +47,36 @@ void bernsteinUpTo(int n, double t, std::vector<double>& b2, std::vector<double>
     }
 }
 
+// row[0..count) += s * a[0..count) and row[0..count) -= s * a[0..count), two elements per
+// instruction (each rounded as alone, so the sums are those of the plain loop).
+using Pair = double __attribute__((vector_size(16)));
+
+void addScaled(double* __restrict row, const double* __restrict a, double s, int count) {
+    const Pair ss = {s, s};
+    int j = 0;
+    for (; j + 2 <= count; j += 2) {
+        Pair u, v;
+        std::memcpy(&u, row + j, sizeof u);
+        std::memcpy(&v, a + j, sizeof v);
+        u += ss * v;
+        std::memcpy(row + j, &u, sizeof u);
+    }
+    if (j < count) row[j] += s * a[j];
+}
+
+void subtractScaled(double* __restrict row, const double* __restrict a, double s, int count) {
+    const Pair ss = {s, s};
+    int j = 0;
+    for (; j + 2 <= count; j += 2) {
+        Pair u, v;
+        std::memcpy(&u, row + j, sizeof u);
+        std::memcpy(&v, a + j, sizeof v);
+        u -= ss * v;
+        std::memcpy(row + j, &u, sizeof u);
+    }
+    if (j < count) row[j] -= s * a[j];
+}
+
 // Solves the symmetric system A x = r (A n-by-n, row-major) by Gaussian elimination with partial
 // pivoting after a small ridge on the diagonal. False when it is singular.
 bool solveSymmetric(std::vector<double> A, std::vector<double> r, int n, std::vector<double>& x) {
@@ -66,7 +97,7 @@ bool solveSymmetric(std::vector<double> A, std::vector<double> r, int n, std::ve
         for (int i = c + 1; i < n; ++i) {
             const double f = A[i * n + c] / A[c * n + c];
             if (f == 0) continue;
-            for (int j = c; j < n; ++j) A[i * n + j] -= f * A[c * n + j];
+            subtractScaled(&A[i * n + c], &A[c * n + c], f, n - c);
             r[i] -= f * r[c];
         }
     }
@@ -87,6 +118,7 @@ bool solveSymmetric(std::vector<double> A, std::vector<double> r, int n, std::ve
 struct Normal {
     int m;
     std::vector<double> A, r;
+    std::vector<int> nz;  // the nonzero elements of the row being added
     explicit Normal(int dim) : m(dim), A(dim * dim, 0.0), r(dim, 0.0) {}
     void add(const double* __restrict a, double rhs, double w) {
         for (int i = 0; i < m; ++i) {
@@ -96,19 +128,21 @@ struct Normal {
             r[i] += wa * rhs;
         }
     }
-    // row[0..count) += s * a[0..count), two elements per instruction (each rounded as alone).
-    static void addScaled(double* __restrict row, const double* __restrict a, double s, int count) {
-        using Pair = double __attribute__((vector_size(16)));
-        const Pair ss = {s, s};
-        int j = 0;
-        for (; j + 2 <= count; j += 2) {
-            Pair u, v;
-            std::memcpy(&u, row + j, sizeof u);
-            std::memcpy(&v, a + j, sizeof v);
-            u += ss * v;
-            std::memcpy(row + j, &u, sizeof u);
+    // As add, for a row with many zeros (the x or y half of a point's equations): only its
+    // nonzero elements are visited, which leaves every sum as add would leave it.
+    void addSparse(const double* a, double rhs, double w) {
+        nz.clear();
+        for (int i = 0; i < m; ++i) {
+            if (a[i] != 0) nz.push_back(i);
         }
-        if (j < count) row[j] += s * a[j];
+        const size_t count = nz.size();
+        for (size_t p = 0; p < count; ++p) {
+            const int i = nz[p];
+            const double wa = w * a[i];
+            double* row = &A[i * m];
+            for (size_t q = p; q < count; ++q) row[nz[q]] += wa * a[nz[q]];
+            r[i] += wa * rhs;
+        }
     }
     void full() {
         for (int i = 0; i < m; ++i) {
@@ -198,13 +232,13 @@ std::vector<double> parametricFit(const Problem& pb, const Layout& lay, std::vec
                     fy -= b[i] * lay.baseY[i];
                 }
                 for (int k = 0; k < m; ++k) a[k] = b[lay.dofs[k].point] * lay.dofs[k].dx;
-                ne.add(a.data(), fx, 1);
+                ne.addSparse(a.data(), fx, 1);
                 for (int k = 0; k < m; ++k) a[k] = b[lay.dofs[k].point] * lay.dofs[k].dy;
-                ne.add(a.data(), fy, 1);
+                ne.addSparse(a.data(), fy, 1);
             }
             ne.full();
             std::vector<double> zn;
-            if (solveSymmetric(ne.A, ne.r, m, zn)) z = zn;
+            if (solveSymmetric(std::move(ne.A), std::move(ne.r), m, zn)) z = zn;
         }
         lay.points(z, x, y);
         // Derivative polygons for the Newton steps on each interior parameter.
@@ -302,7 +336,7 @@ std::vector<double> linearisedPolish(const Problem& pb, const Layout& lay, std::
                         ne.r[k] += mu * z[k];
                     }
                 }
-                if (!solveSymmetric(ne.A, ne.r, m, zn)) return false;
+                if (!solveSymmetric(std::move(ne.A), std::move(ne.r), m, zn)) return false;
                 double change = 0;
                 for (int k = 0; k < m; ++k) change = std::max(change, std::fabs(zn[k] - zi[k]));
                 zi = zn;
