@@ -128,6 +128,46 @@ struct Normal {
             r[i] += wa * rhs;
         }
     }
+    // As add for the four rows a, a + m, a + 2m, a + 3m in turn: each element of A takes their
+    // terms in the same order, but is loaded and stored once for the four.
+    void addFour(const double* a, const double* rhs, const double* w) {
+        const double* const b[4] = {a, a + m, a + 2 * m, a + 3 * m};
+        for (int i = 0; i < m; ++i) {
+            if (b[0][i] == 0 || b[1][i] == 0 || b[2][i] == 0 || b[3][i] == 0) {
+                for (int k = 0; k < 4; ++k) {  // as add: rows without this unknown skipped
+                    if (b[k][i] == 0) continue;
+                    const double wa = w[k] * b[k][i];
+                    addScaled(&A[i * m + i], b[k] + i, wa, m - i);
+                    r[i] += wa * rhs[k];
+                }
+                continue;
+            }
+            double sk[4];
+            for (int k = 0; k < 4; ++k) sk[k] = w[k] * b[k][i];
+            double* const row = &A[i * m + i];
+            const int count = m - i;
+            const Pair s0 = {sk[0], sk[0]}, s1 = {sk[1], sk[1]}, s2 = {sk[2], sk[2]},
+                       s3 = {sk[3], sk[3]};
+            int j = 0;
+            for (; j + 2 <= count; j += 2) {
+                Pair u, v0, v1, v2, v3;
+                std::memcpy(&u, row + j, sizeof u);
+                std::memcpy(&v0, b[0] + i + j, sizeof v0);
+                std::memcpy(&v1, b[1] + i + j, sizeof v1);
+                std::memcpy(&v2, b[2] + i + j, sizeof v2);
+                std::memcpy(&v3, b[3] + i + j, sizeof v3);
+                u += s0 * v0;
+                u += s1 * v1;
+                u += s2 * v2;
+                u += s3 * v3;
+                std::memcpy(row + j, &u, sizeof u);
+            }
+            for (; j < count; ++j) {
+                for (int k = 0; k < 4; ++k) row[j] += sk[k] * b[k][i + j];
+            }
+            for (int k = 0; k < 4; ++k) r[i] += sk[k] * rhs[k];
+        }
+    }
     // As add, for a row with many zeros (the x or y half of a point's equations): only its
     // nonzero elements are visited, which leaves every sum as add would leave it.
     void addSparse(const double* a, double rhs, double w) {
@@ -325,7 +365,9 @@ std::vector<double> linearisedPolish(const Problem& pb, const Layout& lay, std::
             zi = z;
             for (int it = 0; it < 8; ++it) {
                 Normal ne(m);
-                for (int i = 0; i < kSegments; ++i) ne.add(&rows[i * m], rhs[i], w[i]);
+                int i = 0;
+                for (; i + 4 <= kSegments; i += 4) ne.addFour(&rows[i * m], &rhs[i], &w[i]);
+                for (; i < kSegments; ++i) ne.add(&rows[i * m], rhs[i], w[i]);
                 ne.full();
                 if (damping > 0) {
                     double trace = 0;
