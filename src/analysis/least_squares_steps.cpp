@@ -383,10 +383,18 @@ std::vector<double> linearisedPolish(const Problem& pb, const Layout& lay, std::
                 for (int k = 0; k < m; ++k) change = std::max(change, std::fabs(zn[k] - zi[k]));
                 zi = zn;
                 if (it > 0 && change < 1e-2) break;  // settled to a hundredth of a twip
-                for (int i = 0; i < kSegments; ++i) {
-                    double res = -rhs[i];
-                    for (int k = 0; k < m; ++k) res += rows[i * m + k] * zi[k];
-                    w[i] = 1 / std::max(std::fabs(res), 1e-4);
+                // The residuals of two rows at a time, each summed in the order of one alone.
+                static_assert(kSegments % 2 == 0);
+                for (int i = 0; i < kSegments; i += 2) {
+                    const double* const a0 = &rows[i * m];
+                    const double* const a1 = a0 + m;
+                    Pair res = {-rhs[i], -rhs[i + 1]};
+                    for (int k = 0; k < m; ++k) {
+                        const Pair a = {a0[k], a1[k]}, v = {zi[k], zi[k]};
+                        res += a * v;
+                    }
+                    w[i] = 1 / std::max(std::fabs(res[0]), 1e-4);
+                    w[i + 1] = 1 / std::max(std::fabs(res[1]), 1e-4);
                 }
             }
             return true;
