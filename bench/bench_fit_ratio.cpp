@@ -4,7 +4,8 @@
 // and a polish from the fit's own result, so that a fit stopping short of its basin's floor shows
 // too). Counters per row, all average errors in world units:
 //   lsq    the least-squares fit             ref    the best the reference search found
-//   ratio  lsq / min(lsq, ref)               fewer  the least-squares fit with one point fewer
+//   best   the best figure known for the row (constants below)
+//   ratio  lsq / min(lsq, ref, best)         fewer  the least-squares fit with one point fewer
 //   quick, error: the other two methods (20 passes, allowance 0, from the restart's start set)
 // The reference takes seconds per row: pick rows with --benchmark_filter; REF_STARTS and
 // REF_BUDGET set its random starts and measures per start (REF_STARTS=0 leaves it out).
@@ -32,29 +33,38 @@ struct Row {
     fc::WorldPoints data;
     int count;
     bool slope;
+    // The least average error (world units) known for the row: the least figure seen over five
+    // full runs of this table (reference searches and fits) when the fit's search was rebuilt,
+    // and for the cosine bump with 8 points the figure known when its fault was found; lowered
+    // where the fit went below it, marked "fit" (the fit with the closing random search), or a
+    // variant of its search tried on the way, marked "trial" (a random search at every count).
+    // With REF_STARTS=0 the ratio is taken against it alone.
+    double bestKnown;
 };
 
 std::vector<Row> rows() {
     const double pi = fc::kPi;
     return {
-        {"cosine_bump_60_free_8", fc::cosineBump(60), 8, false},
-        {"cosine_bump_60_free_6", fc::cosineBump(60), 6, false},
-        {"cosine_bump_60_slope_10", fc::cosineBump(60), 10, true},
-        {"naca2412_upper_121_free_6", fc::naca2412Upper(), 6, false},
-        {"naca2412_lower_121_slope_8", fc::nacaSurface(0.02, 0.4, 0.12, 121, false), 8, true},
-        {"naca4415_upper_200_free_12", fc::nacaSurface(0.04, 0.4, 0.15, 200, true), 12, false},
-        {"half_sine_60_slope_5", fc::halfSine(60), 5, true},
-        {"quarter_arc_50_free_4", fc::arc(40, 0, pi / 2, 50), 4, false},
-        {"c_shape_80_slope_7", fc::arc(40, pi / 3, 5 * pi / 3, 80), 7, true},
-        {"c_shape_200_free_12", fc::arc(40, pi / 3, 5 * pi / 3, 200), 12, false},
-        {"sine_wave_80_free_6", fc::sineWave(80), 6, false},
-        {"sine_wave_80_slope_9", fc::sineWave(80), 9, true},
-        {"tanh_step_100_free_7", fc::tanhStep(100), 7, false},
-        {"gauss_bump_100_free_10", fc::gaussBump(100), 10, false},
-        {"noisy_sine_150_slope_8", fc::noisySine(150), 8, true},
-        {"noisy_sine_150_free_11", fc::noisySine(150), 11, false},
-        {"corner_41_free_5", fc::sharpCorner(41), 5, false},
-        {"corner_41_slope_9", fc::sharpCorner(41), 9, true},
+        {"cosine_bump_60_free_8", fc::cosineBump(60), 8, false, 0.00582},
+        {"cosine_bump_60_free_6", fc::cosineBump(60), 6, false, 0.0066882},
+        {"cosine_bump_60_slope_10", fc::cosineBump(60), 10, true, 0.00659729},  // trial
+        {"naca2412_upper_121_free_6", fc::naca2412Upper(), 6, false, 0.00205978},
+        {"naca2412_lower_121_slope_8", fc::nacaSurface(0.02, 0.4, 0.12, 121, false), 8, true,
+         0.00149193},
+        {"naca4415_upper_200_free_12", fc::nacaSurface(0.04, 0.4, 0.15, 200, true), 12, false,
+         0.000340927},  // fit
+        {"half_sine_60_slope_5", fc::halfSine(60), 5, true, 0.00759943},
+        {"quarter_arc_50_free_4", fc::arc(40, 0, pi / 2, 50), 4, false, 0.00521069},
+        {"c_shape_80_slope_7", fc::arc(40, pi / 3, 5 * pi / 3, 80), 7, true, 0.0222906},
+        {"c_shape_200_free_12", fc::arc(40, pi / 3, 5 * pi / 3, 200), 12, false, 0.000100755},
+        {"sine_wave_80_free_6", fc::sineWave(80), 6, false, 0.00619952},
+        {"sine_wave_80_slope_9", fc::sineWave(80), 9, true, 0.00479741},
+        {"tanh_step_100_free_7", fc::tanhStep(100), 7, false, 0.00334112},
+        {"gauss_bump_100_free_10", fc::gaussBump(100), 10, false, 0.00337426},  // fit
+        {"noisy_sine_150_slope_8", fc::noisySine(150), 8, true, 0.10956},
+        {"noisy_sine_150_free_11", fc::noisySine(150), 11, false, 0.0766839},  // trial
+        {"corner_41_free_5", fc::sharpCorner(41), 5, false, 0.0991126},
+        {"corner_41_slope_9", fc::sharpCorner(41), 9, true, 0.0418931},
     };
 }
 
@@ -92,10 +102,12 @@ void BM_FitRatio(benchmark::State& state, const Row& row) {
         ref = fitreference::search(d, row.count, row.slope, starts,
                                    budgetText ? std::atol(budgetText) : 4000, {{r.ctrlX, r.ctrlY}});
     }
-    const double best = std::min<double>(ref.error, r.error);
-    state.counters["lsq"] = r.error / fc::kTwips;
-    state.counters["ref"] = ref.error / fc::kTwips;
-    state.counters["ratio"] = best > 0 ? r.error / best : 1;
+    const double lsqWorld = r.error / fc::kTwips, refWorld = ref.error / fc::kTwips;
+    const double best = std::min({refWorld, lsqWorld, row.bestKnown});
+    state.counters["lsq"] = lsqWorld;
+    state.counters["ref"] = refWorld;
+    state.counters["best"] = row.bestKnown;
+    state.counters["ratio"] = best > 0 ? lsqWorld / best : 1;
     state.counters["quick"] = otherFit(d, row.count, row.slope, true) / fc::kTwips;
     state.counters["error"] = otherFit(d, row.count, row.slope, false) / fc::kTwips;
     state.counters["fewer"] = lsq(d, row.count - 1, row.slope).error / fc::kTwips;

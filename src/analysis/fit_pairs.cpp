@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numeric>
 
 #include "analysis/fit_measure.h"
@@ -26,31 +27,57 @@ double reachOf(float d) {
     return static_cast<double>(d) * (1 + 1e-6) + 1e-9;
 }
 
+constexpr double kInfSquare = std::numeric_limits<double>::infinity();
+
 }  // namespace
 
 PairScan::PairScan(const float* shapeX, const float* shapeY, int last)
     : x_(shapeX), y_(shapeY), last_(last) {
     if (last < 0) return;
-    order_.resize(static_cast<size_t>(last) + 1);
-    std::iota(order_.begin(), order_.end(), 0);
-    std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) { return x_[a] < x_[b]; });
-    sortedX_.reserve(order_.size());
-    for (int j : order_) sortedX_.push_back(x_[j]);
+    std::vector<int> order(static_cast<size_t>(last) + 1);
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return x_[a] < x_[b]; });
+    sortedX_.reserve(order.size());
+    sorted_.reserve(order.size());
+    position_.resize(order.size());
+    for (int j : order) {
+        position_[static_cast<size_t>(j)] = sorted_.size();
+        sortedX_.push_back(x_[j]);
+        sorted_.push_back({x_[j], y_[j], j});
+    }
 }
 
-int PairScan::nearest(double x, double y, int end, double reach, float& dist) const {
-    const auto lo = std::lower_bound(sortedX_.begin(), sortedX_.end(), x - reach);
-    const auto hi = std::upper_bound(lo, sortedX_.end(), x + reach);
+int PairScan::nearest(double x, double y, int end, double reach, int anchor, float& dist) const {
+    // The points with x in [x - reach, x + reach]: found by walking out from the anchor, a point
+    // known to lie among them (it is as near as reach), else by bisection.
+    const size_t count = sortedX_.size();
+    size_t lo = position_[static_cast<size_t>(anchor)], hi = lo + 1;
+    if (sortedX_[lo] >= x - reach && sortedX_[lo] <= x + reach) {
+        while (lo > 0 && sortedX_[lo - 1] >= x - reach) --lo;
+        while (hi < count && sortedX_[hi] <= x + reach) ++hi;
+    } else {
+        lo = std::lower_bound(sortedX_.begin(), sortedX_.end(), x - reach) - sortedX_.begin();
+        hi = std::upper_bound(sortedX_.begin() + lo, sortedX_.end(), x + reach) - sortedX_.begin();
+    }
+    const Sorted* p = sorted_.data() + lo;
+    const Sorted* const stop = sorted_.data() + hi;
     int best = -1;
     float bestD = 0;
-    for (auto it = lo; it != hi; ++it) {
-        const int j = order_[static_cast<size_t>(it - sortedX_.begin())];
+    // A point whose squared distance exceeds `bound` is farther than bestD even after its
+    // distance is rounded to single (by at most 2^-24 relative), so it needs no square root.
+    double bound = kInfSquare;
+    for (; p != stop; ++p) {
+        const int j = p->index;
         if (j >= end) continue;
-        const double dx = x - x_[j], dy = y - y_[j];
-        const float d = static_cast<float>(std::sqrt(dx * dx + dy * dy));
+        const double dx = x - p->x, dy = y - p->y;
+        const double square = dx * dx + dy * dy;
+        if (square > bound) continue;
+        const float d = static_cast<float>(std::sqrt(square));
         if (best < 0 || d < bestD || (d == bestD && j < best)) {
             best = j;
             bestD = d;
+            const double r = static_cast<double>(d) * (1 + 1e-6);
+            bound = r * r;
         }
     }
     dist = bestD;
@@ -73,7 +100,7 @@ void PairScan::pair(float x, float y, int& b, int& c) const {
         return;
     }
     float db = 0;
-    const int nb = nearest(px, py, last_ + 1, reachOf(dh), db);
+    const int nb = nearest(px, py, last_ + 1, reachOf(dh), hint, db);
     if (nb == 0) {
         c = b;
         b = 0;
@@ -85,7 +112,7 @@ void PairScan::pair(float x, float y, int& b, int& c) const {
         return;
     }
     float dc = 0;
-    c = nearest(px, py, nb, reachOf(dc0), dc);
+    c = nearest(px, py, nb, reachOf(dc0), nb - 1, dc);
     b = nb;
 }
 

@@ -6,6 +6,7 @@
 // candidates this way.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 namespace talven {
@@ -26,13 +27,19 @@ class PairScan {
 
   private:
     // The first data point of the least distance among those with index < end whose x lies
-    // within `reach` of x; -1 when there is none. dist receives its distance.
-    int nearest(double x, double y, int end, double reach, float& dist) const;
+    // within `reach` of x; -1 when there is none. dist receives its distance. The data point
+    // `anchor` lies within reach (it is where the search starts).
+    int nearest(double x, double y, int end, double reach, int anchor, float& dist) const;
 
+    struct Sorted {
+        double x, y;
+        int index;
+    };
     const float *x_, *y_;
     int last_;
-    std::vector<double> sortedX_;  // data x in ascending order
-    std::vector<int> order_;       // their indices
+    std::vector<double> sortedX_;        // data x in ascending order
+    std::vector<Sorted> sorted_;         // the data points in that order, with their indices
+    std::vector<std::size_t> position_;  // where each data point stands in that order
 };
 
 }  // namespace talven

@@ -20,9 +20,10 @@
 //    of the data's end chord) or turned (run backwards and turned half a turn about the middle
 //    of the end chord), and its mean with the best set, for data that are nearly symmetric;
 //  - hops out of local minima: the best set disturbed by fixed pseudo-random amounts and
-//    polished again; last, a compass search on the exact single-precision measure.
+//    polished again; last, a compass search on the exact single-precision measure and, where
+//    the unknowns are few, a random search on it (an evolution strategy).
 // Everything is deterministic: the same request gives the same result. The Lagrange form is not
-// linear in z: it has the start sets, hops and the compass search only.
+// linear in z: it has the start sets, hops and the compass and random searches only.
 #include "analysis/least_squares_fit.h"
 
 #include <algorithm>
@@ -91,6 +92,7 @@ void mirror(const Problem& pb, std::vector<double>& x, std::vector<double>& y) {
 struct Effort {
     int hops = 30;
     long compass = 1500;
+    long random = 0;  // measures of the closing random search
 };
 
 // The search at one count from the given starts; the best set ends in tr.
@@ -146,7 +148,10 @@ void searchCount(const Problem& pb, const Layout& lay, Tracker& tr,
     best(x, y);
     std::vector<double> z = lay.project(x, y);
     if (linear) z = lsq::linearisedPolish(pb, lay, z, tr, 6);
-    lsq::compassSearch(lay, z, tr, extent * 2e-3, extent * 5e-6, effort.compass);
+    z = lsq::compassSearch(lay, z, tr, extent * 2e-3, extent * 5e-6, effort.compass);
+    if (effort.random > 0) {
+        lsq::randomSearch(lay, z, tr, extent * 1e-3, extent * 1e-5, effort.random, state);
+    }
 }
 
 }  // namespace
@@ -247,7 +252,7 @@ LeastSquaresResult leastSquaresFit(const DataShape& data, const LeastSquaresRequ
         if (req.bezier) {
             for (double power : {1.0, 0.5, 0.0}) {
                 std::vector<double> t = lsq::dataParameters(pb, power);
-                starts.push_back(lsq::parametricFit(pb, lay, t, starts[0], 20));
+                starts.push_back(lsq::parametricFit(pb, lay, t, starts[0], 10));
             }
             for (double share : {0.3, 1.0}) {  // one solve: the parameters stay as given
                 std::vector<double> t = lsq::bendParameters(pb, share);
@@ -259,11 +264,14 @@ LeastSquaresResult leastSquaresFit(const DataShape& data, const LeastSquaresRequ
             starts.push_back(lay.project(lowX, lowY));
         }
         // A damped step costs about the square of the unknowns: many hops for few unknowns,
-        // fewer for many, so that a fit of 12 points stays quick.
+        // fewer for many, so that a fit of 12 points stays quick. With few unknowns the
+        // measure's own small-scale roughness (curve points changing their pairs) is what is
+        // left once the hops are done; a random search over it is cheap there.
         Effort effort;
         const double m = std::max<double>(1, static_cast<double>(lay.dofs.size()));
-        effort.hops = static_cast<int>(std::ceil(std::clamp(3000 / (m * m), 8.0, 30.0) * share));
+        effort.hops = static_cast<int>(std::ceil(std::clamp(3000 / (m * m), 16.0, 30.0) * share));
         effort.compass = static_cast<long>(500 * share);
+        effort.random = m <= 8 ? static_cast<long>(1500 * share) : 0;
         searchCount(pb, lay, tr, starts, effort, extent);
         if (progress) progress(n - first + 1, N - first + 1);
         if (tr.bestX.empty()) {

@@ -3,6 +3,8 @@
 #include "analysis/least_squares_steps.h"
 
 #include <algorithm>
+#include <cstring>
+#include <utility>
 
 namespace talven::lsq {
 
@@ -22,6 +24,57 @@ void bernstein(int n, double t, std::vector<double>& b) {
         }
         b[j] = saved;
     }
+}
+
+// The Bernstein bases of degrees n - 2, n - 1 and n at t (n >= 2), from one run of the
+// recurrence, which passes through the lower degrees on its way.
+void bernsteinUpTo(int n, double t, std::vector<double>& b2, std::vector<double>& b1,
+                   std::vector<double>& b) {
+    b.assign(n + 1, 0.0);
+    b[0] = 1;
+    const double s = 1 - t;
+    if (n == 2) b2.assign(b.begin(), b.begin() + 1);
+    for (int j = 1; j <= n; ++j) {
+        double saved = 0;
+        for (int i = 0; i < j; ++i) {
+            const double tmp = b[i];
+            b[i] = saved + s * tmp;
+            saved = t * tmp;
+        }
+        b[j] = saved;
+        if (j == n - 2) b2.assign(b.begin(), b.begin() + j + 1);
+        if (j == n - 1) b1.assign(b.begin(), b.begin() + j + 1);
+    }
+}
+
+// row[0..count) += s * a[0..count) and row[0..count) -= s * a[0..count), two elements per
+// instruction (each rounded as alone, so the sums are those of the plain loop).
+using Pair = double __attribute__((vector_size(16)));
+
+void addScaled(double* __restrict row, const double* __restrict a, double s, int count) {
+    const Pair ss = {s, s};
+    int j = 0;
+    for (; j + 2 <= count; j += 2) {
+        Pair u, v;
+        std::memcpy(&u, row + j, sizeof u);
+        std::memcpy(&v, a + j, sizeof v);
+        u += ss * v;
+        std::memcpy(row + j, &u, sizeof u);
+    }
+    if (j < count) row[j] += s * a[j];
+}
+
+void subtractScaled(double* __restrict row, const double* __restrict a, double s, int count) {
+    const Pair ss = {s, s};
+    int j = 0;
+    for (; j + 2 <= count; j += 2) {
+        Pair u, v;
+        std::memcpy(&u, row + j, sizeof u);
+        std::memcpy(&v, a + j, sizeof v);
+        u -= ss * v;
+        std::memcpy(row + j, &u, sizeof u);
+    }
+    if (j < count) row[j] -= s * a[j];
 }
 
 // Solves the symmetric system A x = r (A n-by-n, row-major) by Gaussian elimination with partial
@@ -44,7 +97,7 @@ bool solveSymmetric(std::vector<double> A, std::vector<double> r, int n, std::ve
         for (int i = c + 1; i < n; ++i) {
             const double f = A[i * n + c] / A[c * n + c];
             if (f == 0) continue;
-            for (int j = c; j < n; ++j) A[i * n + j] -= f * A[c * n + j];
+            subtractScaled(&A[i * n + c], &A[c * n + c], f, n - c);
             r[i] -= f * r[c];
         }
     }
@@ -65,13 +118,69 @@ bool solveSymmetric(std::vector<double> A, std::vector<double> r, int n, std::ve
 struct Normal {
     int m;
     std::vector<double> A, r;
+    std::vector<int> nz;  // the nonzero elements of the row being added
     explicit Normal(int dim) : m(dim), A(dim * dim, 0.0), r(dim, 0.0) {}
-    void add(const double* a, double rhs, double w) {
+    void add(const double* __restrict a, double rhs, double w) {
         for (int i = 0; i < m; ++i) {
             if (a[i] == 0) continue;
             const double wa = w * a[i];
+            addScaled(&A[i * m + i], a + i, wa, m - i);
+            r[i] += wa * rhs;
+        }
+    }
+    // As add for the four rows a, a + m, a + 2m, a + 3m in turn: each element of A takes their
+    // terms in the same order, but is loaded and stored once for the four.
+    void addFour(const double* a, const double* rhs, const double* w) {
+        const double* const b[4] = {a, a + m, a + 2 * m, a + 3 * m};
+        for (int i = 0; i < m; ++i) {
+            if (b[0][i] == 0 || b[1][i] == 0 || b[2][i] == 0 || b[3][i] == 0) {
+                for (int k = 0; k < 4; ++k) {  // as add: rows without this unknown skipped
+                    if (b[k][i] == 0) continue;
+                    const double wa = w[k] * b[k][i];
+                    addScaled(&A[i * m + i], b[k] + i, wa, m - i);
+                    r[i] += wa * rhs[k];
+                }
+                continue;
+            }
+            double sk[4];
+            for (int k = 0; k < 4; ++k) sk[k] = w[k] * b[k][i];
+            double* const row = &A[i * m + i];
+            const int count = m - i;
+            const Pair s0 = {sk[0], sk[0]}, s1 = {sk[1], sk[1]}, s2 = {sk[2], sk[2]},
+                       s3 = {sk[3], sk[3]};
+            int j = 0;
+            for (; j + 2 <= count; j += 2) {
+                Pair u, v0, v1, v2, v3;
+                std::memcpy(&u, row + j, sizeof u);
+                std::memcpy(&v0, b[0] + i + j, sizeof v0);
+                std::memcpy(&v1, b[1] + i + j, sizeof v1);
+                std::memcpy(&v2, b[2] + i + j, sizeof v2);
+                std::memcpy(&v3, b[3] + i + j, sizeof v3);
+                u += s0 * v0;
+                u += s1 * v1;
+                u += s2 * v2;
+                u += s3 * v3;
+                std::memcpy(row + j, &u, sizeof u);
+            }
+            for (; j < count; ++j) {
+                for (int k = 0; k < 4; ++k) row[j] += sk[k] * b[k][i + j];
+            }
+            for (int k = 0; k < 4; ++k) r[i] += sk[k] * rhs[k];
+        }
+    }
+    // As add, for a row with many zeros (the x or y half of a point's equations): only its
+    // nonzero elements are visited, which leaves every sum as add would leave it.
+    void addSparse(const double* a, double rhs, double w) {
+        nz.clear();
+        for (int i = 0; i < m; ++i) {
+            if (a[i] != 0) nz.push_back(i);
+        }
+        const size_t count = nz.size();
+        for (size_t p = 0; p < count; ++p) {
+            const int i = nz[p];
+            const double wa = w * a[i];
             double* row = &A[i * m];
-            for (int j = i; j < m; ++j) row[j] += wa * a[j];
+            for (size_t q = p; q < count; ++q) row[nz[q]] += wa * a[nz[q]];
             r[i] += wa * rhs;
         }
     }
@@ -98,11 +207,60 @@ const std::vector<std::vector<double>>& curveBasis(int n) {
 
 }  // namespace
 
+bool bezierCurvePoints(const float* xs, const float* ys, int n, std::vector<float>& cx,
+                       std::vector<float>& cy) {
+    const std::vector<float>& row = binomialRow();
+    if (n < 0 || n >= kMaxPoints || row.size() != static_cast<size_t>(n) + 1) {
+        curvePoints(xs, ys, n, kSegments, true, cx, cy);
+        return true;
+    }
+    // weights[i * (kSegments + 1) + p]: the weight of control point i in curve point p, as the
+    // curve's own evaluation forms it, kept with the binomial row it was formed from.
+    struct Weights {
+        std::vector<float> row;
+        std::vector<double> w;
+    };
+    thread_local std::vector<Weights> cache(kMaxPoints);
+    Weights& k = cache[static_cast<size_t>(n)];
+    constexpr int P = kSegments + 1;
+    if (k.row != row) {
+        k.row = row;
+        k.w.assign(static_cast<size_t>(n + 1) * P, 0.0);
+        std::vector<double> pa(n + 1), pb(n + 1);
+        for (int p = 0; p < P; ++p) {
+            const float t = static_cast<float>(static_cast<double>(p) / kSegments);
+            pa[0] = pb[0] = 1;
+            for (int e = 1; e <= n; ++e) {
+                pa[e] = pa[e - 1] * (1.0 - t);
+                pb[e] = pb[e - 1] * t;
+            }
+            for (int i = 0; i <= n; ++i) k.w[i * P + p] = row[i] * pa[n - i] * pb[i];
+        }
+    }
+    cx.assign(P, 0.0f);
+    cy.assign(P, 0.0f);
+    float* const ox = cx.data();
+    float* const oy = cy.data();
+    for (int i = 0; i <= n; ++i) {
+        const double* w = &k.w[static_cast<size_t>(i) * P];
+        const double x = xs[i], y = ys[i];
+        for (int p = 0; p < P; ++p) {
+            ox[p] = static_cast<float>(ox[p] + w[p] * x);
+            oy[p] = static_cast<float>(oy[p] + w[p] * y);
+        }
+    }
+    // A sum that overflowed stays infinite or not a number to the end.
+    for (int p = 0; p < P; ++p) {
+        if (!std::isfinite(ox[p]) || !std::isfinite(oy[p])) return false;
+    }
+    return true;
+}
+
 std::vector<double> parametricFit(const Problem& pb, const Layout& lay, std::vector<double>& t,
                                   std::vector<double> z, int rounds) {
     const int n = lay.n, L = static_cast<int>(pb.qx.size()) - 1;
     const int m = static_cast<int>(lay.dofs.size());
-    std::vector<double> b, a(m), x, y, dx(n), dy(n), ddx, ddy;
+    std::vector<double> b, b1, b2, a(m), x, y, dx(n), dy(n), ddx, ddy;
     for (int round = 0; round < rounds; ++round) {
         if (m > 0) {
             Normal ne(m);
@@ -114,13 +272,13 @@ std::vector<double> parametricFit(const Problem& pb, const Layout& lay, std::vec
                     fy -= b[i] * lay.baseY[i];
                 }
                 for (int k = 0; k < m; ++k) a[k] = b[lay.dofs[k].point] * lay.dofs[k].dx;
-                ne.add(a.data(), fx, 1);
+                ne.addSparse(a.data(), fx, 1);
                 for (int k = 0; k < m; ++k) a[k] = b[lay.dofs[k].point] * lay.dofs[k].dy;
-                ne.add(a.data(), fy, 1);
+                ne.addSparse(a.data(), fy, 1);
             }
             ne.full();
             std::vector<double> zn;
-            if (solveSymmetric(ne.A, ne.r, m, zn)) z = zn;
+            if (solveSymmetric(std::move(ne.A), std::move(ne.r), m, zn)) z = zn;
         }
         lay.points(z, x, y);
         // Derivative polygons for the Newton steps on each interior parameter.
@@ -137,13 +295,16 @@ std::vector<double> parametricFit(const Problem& pb, const Layout& lay, std::vec
         for (int j = 1; j < L; ++j) {
             for (int step = 0; step < 2; ++step) {
                 double px = 0, py = 0, d1x = 0, d1y = 0, d2x = 0, d2y = 0;
-                bernstein(n, t[j], b);
-                for (int i = 0; i <= n; ++i) px += b[i] * x[i], py += b[i] * y[i];
-                bernstein(n - 1, t[j], b);
-                for (int i = 0; i < n; ++i) d1x += b[i] * dx[i], d1y += b[i] * dy[i];
                 if (n >= 2) {
-                    bernstein(n - 2, t[j], b);
-                    for (int i = 0; i + 1 < n; ++i) d2x += b[i] * ddx[i], d2y += b[i] * ddy[i];
+                    bernsteinUpTo(n, t[j], b2, b1, b);
+                } else {
+                    bernstein(n, t[j], b);
+                    bernstein(n - 1, t[j], b1);
+                }
+                for (int i = 0; i <= n; ++i) px += b[i] * x[i], py += b[i] * y[i];
+                for (int i = 0; i < n; ++i) d1x += b1[i] * dx[i], d1y += b1[i] * dy[i];
+                if (n >= 2) {
+                    for (int i = 0; i + 1 < n; ++i) d2x += b2[i] * ddx[i], d2y += b2[i] * ddy[i];
                 }
                 const double ex = px - pb.qx[j], ey = py - pb.qy[j];
                 const double num = ex * d1x + ey * d1y;
@@ -204,7 +365,9 @@ std::vector<double> linearisedPolish(const Problem& pb, const Layout& lay, std::
             zi = z;
             for (int it = 0; it < 8; ++it) {
                 Normal ne(m);
-                for (int i = 0; i < kSegments; ++i) ne.add(&rows[i * m], rhs[i], w[i]);
+                int i = 0;
+                for (; i + 4 <= kSegments; i += 4) ne.addFour(&rows[i * m], &rhs[i], &w[i]);
+                for (; i < kSegments; ++i) ne.add(&rows[i * m], rhs[i], w[i]);
                 ne.full();
                 if (damping > 0) {
                     double trace = 0;
@@ -215,15 +378,23 @@ std::vector<double> linearisedPolish(const Problem& pb, const Layout& lay, std::
                         ne.r[k] += mu * z[k];
                     }
                 }
-                if (!solveSymmetric(ne.A, ne.r, m, zn)) return false;
+                if (!solveSymmetric(std::move(ne.A), std::move(ne.r), m, zn)) return false;
                 double change = 0;
                 for (int k = 0; k < m; ++k) change = std::max(change, std::fabs(zn[k] - zi[k]));
                 zi = zn;
                 if (it > 0 && change < 1e-2) break;  // settled to a hundredth of a twip
-                for (int i = 0; i < kSegments; ++i) {
-                    double res = -rhs[i];
-                    for (int k = 0; k < m; ++k) res += rows[i * m + k] * zi[k];
-                    w[i] = 1 / std::max(std::fabs(res), 1e-4);
+                // The residuals of two rows at a time, each summed in the order of one alone.
+                static_assert(kSegments % 2 == 0);
+                for (int i = 0; i < kSegments; i += 2) {
+                    const double* const a0 = &rows[i * m];
+                    const double* const a1 = a0 + m;
+                    Pair res = {-rhs[i], -rhs[i + 1]};
+                    for (int k = 0; k < m; ++k) {
+                        const Pair a = {a0[k], a1[k]}, v = {zi[k], zi[k]};
+                        res += a * v;
+                    }
+                    w[i] = 1 / std::max(std::fabs(res[0]), 1e-4);
+                    w[i + 1] = 1 / std::max(std::fabs(res[1]), 1e-4);
                 }
             }
             return true;
@@ -272,6 +443,35 @@ std::vector<double> compassSearch(const Layout& lay, std::vector<double> z, Trac
             }
         }
         if (!improved) step *= 0.5;
+    }
+    return z;
+}
+
+std::vector<double> randomSearch(const Layout& lay, std::vector<double> z, Tracker& tr, double step,
+                                 double minStep, long budget, uint32_t& state) {
+    const auto uniform = [&state] {  // 0 .. 1 - 2^-24
+        state = state * 1664525u + 1013904223u;
+        return static_cast<double>(state >> 8) / 16777216.0;
+    };
+    const double grow = 1.5, shrink = std::pow(grow, -0.25);
+    double sigma = step;
+    double current = tr.measure(lay, z);
+    std::vector<double> zt;
+    for (long k = 0; k < budget; ++k) {
+        if (sigma < minStep) sigma = step;
+        zt = z;
+        for (double& v : zt) {  // Box-Muller: a normal deviate from two uniform ones
+            const double u1 = uniform() + 0.5 / 16777216.0, u2 = uniform();
+            v += sigma * std::sqrt(-2 * std::log(u1)) * std::cos(6.283185307179586 * u2);
+        }
+        const double e = tr.measure(lay, zt);
+        if (e < current) {
+            current = e;
+            z.swap(zt);
+            sigma *= grow;
+        } else {
+            sigma *= shrink;
+        }
     }
     return z;
 }

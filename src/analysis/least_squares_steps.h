@@ -129,6 +129,13 @@ struct Problem {
     }
 };
 
+// The curve points 0..kSegments of the Bezier form exactly as curvePoints makes them with the
+// binomial row built for n (the same single-precision sums in the same order), the weights of
+// each point kept per degree and the points summed side by side. False where a sum is not
+// finite, where curvePoints raises its overflow error.
+bool bezierCurvePoints(const float* xs, const float* ys, int n, std::vector<float>& cx,
+                       std::vector<float>& cy);
+
 // Keeps the best control point set the exact measure has seen.
 class Tracker {
   public:
@@ -145,7 +152,11 @@ class Tracker {
         }
         double e;
         try {
-            curvePoints(px.data(), py.data(), n_, kSegments, pb_.bezier, cx_, cy_);
+            if (!pb_.bezier) {
+                curvePoints(px.data(), py.data(), n_, kSegments, false, cx_, cy_);
+            } else if (!bezierCurvePoints(px.data(), py.data(), n_, cx_, cy_)) {
+                return kInf;
+            }
             e = pb_.scan->average(cx_.data(), cy_.data(), kSegments);
         } catch (const FitFault&) {
             return kInf;
@@ -200,6 +211,14 @@ std::vector<double> linearisedPolish(const Problem& pb, const Layout& lay, std::
 // `minStep` (relative twips), at most `budget` measures.
 std::vector<double> compassSearch(const Layout& lay, std::vector<double> z, Tracker& tr,
                                   double step, double minStep, long budget);
+
+// A (1+1) evolution strategy on the exact measure: z moved by normally distributed steps of
+// size sigma in every unknown at once, a step kept when it improves the measure; sigma grows by
+// half after a success and shrinks so that one success in five holds it steady, and starts
+// again at `step` when it falls below `minStep` (relative twips). `budget` measures; `state`
+// drives the fixed pseudo-random sequence. Returns the best z.
+std::vector<double> randomSearch(const Layout& lay, std::vector<double> z, Tracker& tr, double step,
+                                 double minStep, long budget, uint32_t& state);
 
 // Degree elevation by one: the same curve with one control point more.
 void elevate(std::vector<double>& x, std::vector<double>& y);
