@@ -7,6 +7,8 @@
 #include <system_error>
 #include <thread>
 
+#include "analysis/bernstein.h"
+
 namespace talven {
 
 namespace {
@@ -26,25 +28,6 @@ constexpr double kQuietGain = 1e-6;
 // numbers, which can take several hundred steps.
 constexpr int kPolishIterations = 1000;
 constexpr double kPolishQuietGain = 1e-13;
-
-// Bernstein bases of degree deg, deg-1 and deg-2 at t, by the de Casteljau recurrence, which
-// builds the lower degrees on the way (b2 and b1 may be null).
-void bernstein(int deg, double t, double* b, double* b1, double* b2) {
-    const double u = 1 - t;
-    b[0] = 1;
-    for (int j = 1; j <= deg; ++j) {
-        // Entering step j, b holds the basis of degree j - 1.
-        if (j == deg && b1) std::copy(b, b + j, b1);
-        if (j == deg - 1 && b2) std::copy(b, b + j, b2);
-        double saved = 0;
-        for (int k = 0; k < j; ++k) {
-            const double tmp = b[k];
-            b[k] = saved + u * tmp;
-            saved = t * tmp;
-        }
-        b[j] = saved;
-    }
-}
 
 // A Bezier curve in plain arrays, with its first and second differences.
 struct Curve {
@@ -105,7 +88,7 @@ struct Curve {
         double b[kAirfoilFitMaxPoints + 1], b1[kAirfoilFitMaxPoints + 1],
             b2[kAirfoilFitMaxPoints + 1];
         const int deg = n - 1;
-        bernstein(deg, t, b, b1, b2);
+        bernsteinBases(deg, t, b, b1, b2);
         px = py = d1x = d1y = d2x = d2y = 0;
         for (int i = 0; i <= deg; ++i) px += b[i] * x[i], py += b[i] * y[i];
         for (int i = 0; i + 1 <= deg; ++i) d1x += b1[i] * dx[i], d1y += b1[i] * dy[i];
@@ -235,7 +218,7 @@ double objective(const Problem& pr, const Vec& th, std::vector<double>& t,
 void jacobianRows(const Problem& pr, const Curve& c, double t, Vec& ax, Vec& ay, double& bx,
                   double& by, double& gx, double& gy) {
     double b[kAirfoilFitMaxPoints + 1];
-    bernstein(pr.n - 1, t, b, nullptr, nullptr);
+    bernsteinBases(pr.n - 1, t, b);
     ax.setZero(pr.p);
     ay.setZero(pr.p);
     ay[0] = b[1];

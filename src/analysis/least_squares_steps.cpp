@@ -6,45 +6,26 @@
 #include <cstring>
 #include <utility>
 
+#include "analysis/bernstein.h"
+
 namespace talven::lsq {
 
 namespace {
 
 // Bernstein basis of degree n at t into b[0..n].
 void bernstein(int n, double t, std::vector<double>& b) {
-    b.assign(n + 1, 0.0);
-    b[0] = 1;
-    const double s = 1 - t;
-    for (int j = 1; j <= n; ++j) {
-        double saved = 0;
-        for (int i = 0; i < j; ++i) {
-            const double tmp = b[i];
-            b[i] = saved + s * tmp;
-            saved = t * tmp;
-        }
-        b[j] = saved;
-    }
+    b.resize(n + 1);
+    bernsteinBases(n, t, b.data());
 }
 
 // The Bernstein bases of degrees n - 2, n - 1 and n at t (n >= 2), from one run of the
-// recurrence, which passes through the lower degrees on its way.
+// recurrence.
 void bernsteinUpTo(int n, double t, std::vector<double>& b2, std::vector<double>& b1,
                    std::vector<double>& b) {
-    b.assign(n + 1, 0.0);
-    b[0] = 1;
-    const double s = 1 - t;
-    if (n == 2) b2.assign(b.begin(), b.begin() + 1);
-    for (int j = 1; j <= n; ++j) {
-        double saved = 0;
-        for (int i = 0; i < j; ++i) {
-            const double tmp = b[i];
-            b[i] = saved + s * tmp;
-            saved = t * tmp;
-        }
-        b[j] = saved;
-        if (j == n - 2) b2.assign(b.begin(), b.begin() + j + 1);
-        if (j == n - 1) b1.assign(b.begin(), b.begin() + j + 1);
-    }
+    b.resize(n + 1);
+    b1.resize(n);
+    b2.resize(n - 1);
+    bernsteinBases(n, t, b.data(), b1.data(), b2.data());
 }
 
 // row[0..count) += s * a[0..count) and row[0..count) -= s * a[0..count), two elements per
