@@ -28,8 +28,8 @@ void bernsteinUpTo(int n, double t, std::vector<double>& b2, std::vector<double>
     bernsteinBases(n, t, b.data(), b1.data(), b2.data());
 }
 
-// row[0..count) += s * a[0..count) and row[0..count) -= s * a[0..count), two elements per
-// instruction (each rounded as alone, so the sums are those of the plain loop).
+// row[0..count) += s * a[0..count), two elements per instruction (each rounded as alone, so the
+// sums are those of the plain loop; with -s it subtracts exactly as row -= s * a would).
 using Pair = double __attribute__((vector_size(16)));
 
 void addScaled(double* __restrict row, const double* __restrict a, double s, int count) {
@@ -43,19 +43,6 @@ void addScaled(double* __restrict row, const double* __restrict a, double s, int
         std::memcpy(row + j, &u, sizeof u);
     }
     if (j < count) row[j] += s * a[j];
-}
-
-void subtractScaled(double* __restrict row, const double* __restrict a, double s, int count) {
-    const Pair ss = {s, s};
-    int j = 0;
-    for (; j + 2 <= count; j += 2) {
-        Pair u, v;
-        std::memcpy(&u, row + j, sizeof u);
-        std::memcpy(&v, a + j, sizeof v);
-        u -= ss * v;
-        std::memcpy(row + j, &u, sizeof u);
-    }
-    if (j < count) row[j] -= s * a[j];
 }
 
 // Solves the symmetric system A x = r (A n-by-n, row-major) by Gaussian elimination with partial
@@ -78,7 +65,7 @@ bool solveSymmetric(std::vector<double> A, std::vector<double> r, int n, std::ve
         for (int i = c + 1; i < n; ++i) {
             const double f = A[i * n + c] / A[c * n + c];
             if (f == 0) continue;
-            subtractScaled(&A[i * n + c], &A[c * n + c], f, n - c);
+            addScaled(&A[i * n + c], &A[c * n + c], -f, n - c);
             r[i] -= f * r[c];
         }
     }
