@@ -2,29 +2,19 @@
 // as a data file. Any input must either be refused with one message, leaving plot and view as
 // they were, or give surfaces of at least 4 finite points that share the leading edge, and an
 // outline plotted at finite canvas points.
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
-#include <fstream>
 #include <string>
 
 #include "designer/workbench.h"
 #include "files/airfoil_file.h"
+#include "fuzz_support.h"
 #include "platform/headless/recording_canvas.h"
 #include "platform/headless/scripted_ui.h"
 
+using fuzzsupport::check;
+
 namespace {
-
-std::string scratchPath() {
-    const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    return std::string(base) + "/talven-fuzz-airfoil-" + std::to_string(getpid()) + ".dat";
-}
-
-void check(bool ok) {
-    if (!ok) std::abort();
-}
 
 bool finite(const talven::AirfoilPoint& p) {
     return std::isfinite(p.x) && std::isfinite(p.y);
@@ -48,12 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         check(!error.empty() && error.find('\n') == std::string::npos);
     }
 
-    static const std::string path = scratchPath();
-    unlink(path.c_str());
-    {
-        std::ofstream out(path, std::ios::binary);
-        out << text;
-    }
+    const std::string& path = fuzzsupport::writeScratch(text, "airfoil", "dat");
     talven::RecordingCanvas canvas;
     talven::ScriptedUi ui;
     talven::Workbench wb(canvas, ui);

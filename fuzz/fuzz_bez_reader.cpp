@@ -1,31 +1,17 @@
 // libFuzzer target: the control point file reader, from the text parser to the document.
 // Any input must either be refused with the file error, leaving the document as it was, or
 // give a document of finite points within the curve limits.
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
-#include <fstream>
 #include <string>
 
 #include "designer/workbench.h"
 #include "files/control_point_file.h"
+#include "fuzz_support.h"
 #include "platform/headless/recording_canvas.h"
 #include "platform/headless/scripted_ui.h"
 
-namespace {
-
-std::string scratchPath() {
-    const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    return std::string(base) + "/talven-fuzz-bez-" + std::to_string(getpid()) + ".bez";
-}
-
-void check(bool ok) {
-    if (!ok) std::abort();
-}
-
-}  // namespace
+using fuzzsupport::check;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
@@ -36,12 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             check(parsed.count[c] >= 0 && parsed.count[c] <= talven::kMaxPoints);
     }
 
-    static const std::string path = scratchPath();
-    unlink(path.c_str());
-    {
-        std::ofstream out(path, std::ios::binary);
-        out << text;
-    }
+    const std::string& path = fuzzsupport::writeScratch(text, "bez", "bez");
     talven::RecordingCanvas canvas;
     talven::ScriptedUi ui;
     talven::Workbench wb(canvas, ui);

@@ -1,32 +1,18 @@
 // libFuzzer target: the data file reader with its view fit. Any input must either be refused
 // with the file error, leaving plot and view as they were, or give a plot of finite canvas
 // points in a view with a finite positive zoom.
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "designer/workbench.h"
 #include "files/data_file.h"
+#include "fuzz_support.h"
 #include "platform/headless/recording_canvas.h"
 #include "platform/headless/scripted_ui.h"
 
-namespace {
-
-std::string scratchPath() {
-    const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    return std::string(base) + "/talven-fuzz-data-" + std::to_string(getpid()) + ".dat";
-}
-
-void check(bool ok) {
-    if (!ok) std::abort();
-}
-
-}  // namespace
+using fuzzsupport::check;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
@@ -36,12 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (size_t i = 0; i < xs.size(); ++i) check(std::isfinite(xs[i]) && std::isfinite(ys[i]));
     }
 
-    static const std::string path = scratchPath();
-    unlink(path.c_str());
-    {
-        std::ofstream out(path, std::ios::binary);
-        out << text;
-    }
+    const std::string& path = fuzzsupport::writeScratch(text, "data", "dat");
     talven::RecordingCanvas canvas;
     talven::ScriptedUi ui;
     talven::Workbench wb(canvas, ui);

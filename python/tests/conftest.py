@@ -29,6 +29,21 @@ def cli(*args, cwd=None, check=True):
     return r.returncode, r.stdout, r.stderr
 
 
+def cli_options(kw):
+    """The batch tool's options for the module's keyword arguments: name_x becomes --name-x, True
+    a bare flag, a grid (nx, ny) "NXxNY"."""
+    args = []
+    for key, value in kw.items():
+        option = "--" + key.replace("_", "-")
+        if value is True:
+            args.append(option)
+        elif key == "grid":
+            args += [option, f"{value[0]}x{value[1]}"]
+        else:
+            args += [option, value]
+    return args
+
+
 def singles(text):
     """Numbers the batch tool printed with all digits, as the singles they stand for."""
     return np.float32(float(text)).astype(np.float64)

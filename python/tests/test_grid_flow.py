@@ -5,7 +5,7 @@ import numpy as np
 import pytest
 
 import talven
-from conftest import cli, singles
+from conftest import cli, cli_options, singles
 
 
 def read_plot3d(path):
@@ -78,24 +78,11 @@ FLOW_CASES = [
 ]
 
 
-def flow_args(name, kw):
-    args = []
-    for key, value in kw.items():
-        option = "--" + key.replace("_", "-")
-        if value is True:
-            args.append(option)
-        elif key == "grid":
-            args += [option, f"{value[0]}x{value[1]}"]
-        else:
-            args += [option, value]
-    return args
-
-
 @pytest.mark.parametrize("name,kw", FLOW_CASES)
 def test_flow_equals_the_batch_tool(files, name, kw):
     fd = kw.get("solver", "fd") == "fd"
     extra = ["--field", files / "f.csv"] if fd else []
-    _, out, _ = cli("flow", files / name, *flow_args(name, kw), *extra)
+    _, out, _ = cli("flow", files / name, *cli_options(kw), *extra)
     f = talven.flow(talven.Document.open(files / name), **kw)
     assert f.value == singles(out.split()[1])
     if not fd:
@@ -181,7 +168,7 @@ def folded_message(grid, folder):
     ("wave.bez", {"solver": "be", "grid": (20, 8)}),
 ])
 def test_wall_speed_equals_the_batch_tool(files, name, kw):
-    _, out, _ = cli("flow", files / name, *flow_args(name, kw), "--wall", files / "w.csv")
+    _, out, _ = cli("flow", files / name, *cli_options(kw), "--wall", files / "w.csv")
     f = talven.flow(talven.Document.open(files / name), wall=True, **kw)
     assert f.value == singles(out.split()[1])
     rows = list(csv.DictReader(open(files / "w.csv")))

@@ -7,7 +7,7 @@ import numpy as np
 import pytest
 
 import talven
-from conftest import cli, singles
+from conftest import cli, cli_options, singles
 
 # (file, keyword arguments): the three methods on the four problems, locks, objectives.
 RUNS = [
@@ -22,18 +22,10 @@ RUNS = [
 
 
 def cli_args(kw):
-    args = []
-    for key, value in kw.items():
-        option = "--" + key.replace("_", "-")
-        if key == "display":
-            if not value:
-                args.append("--no-display")
-        elif value is True:
-            args.append(option)
-        elif key == "grid":
-            args += [option, f"{value[0]}x{value[1]}"]
-        else:
-            args += [option, value]
+    """The batch tool's options; display=False is its --no-display."""
+    args = cli_options({k: v for k, v in kw.items() if k != "display"})
+    if kw.get("display") is False:
+        args.append("--no-display")
     return args
 
 
