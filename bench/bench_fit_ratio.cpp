@@ -7,11 +7,19 @@
 //   best   the best figure known for the row (constants below)
 //   ratio  lsq / min(lsq, ref, best)         fewer  the least-squares fit with one point fewer
 //   quick, error: the other two methods (20 passes, allowance 0, from the restart's start set)
+//   far    the largest distance of a curve point of the fit from its nearest data point: about
+//          half a step between data points for a curve that stays with the data
 // The reference takes seconds per row: pick rows with --benchmark_filter; REF_STARTS and
 // REF_BUDGET set its random starts and measures per start (REF_STARTS=0 leaves it out).
+// SEEDS=K also fits each row with the seeds 1..K of the search's pseudo-random sequence, to show
+// how much of the fit rests on chance:
+//   seedmed, seedmax  the middle and the largest ratio over those seeds
+//   seedlow           the least average error among them (a candidate for the best known)
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -37,7 +45,12 @@ struct Row {
     // full runs of this table (reference searches and fits) when the fit's search was rebuilt,
     // and for the cosine bump with 8 points the figure known when its fault was found; lowered
     // where the fit went below it, marked "fit" (the fit with the closing random search), or a
-    // variant of its search tried on the way, marked "trial" (a random search at every count).
+    // variant of its search tried on the way, marked "trial" (a random search at every count),
+    // or the fit with another seed of its pseudo-random sequence or with a variant of its hops
+    // (more hops, each polished less), marked "seed". Every figure marked "seed" is of a curve
+    // that stays with the data (see leastSquaresFit); the noisy sine's earlier "trial" figure
+    // (0.0766839) came from a search that let curves run off the data along a pair's line, and
+    // such a figure is no fit, so it gave way to the least figure known of a curve on the data.
     // With REF_STARTS=0 the ratio is taken against it alone.
     double bestKnown;
 };
@@ -45,33 +58,34 @@ struct Row {
 std::vector<Row> rows() {
     const double pi = fc::kPi;
     return {
-        {"cosine_bump_60_free_8", fc::cosineBump(60), 8, false, 0.00582},
-        {"cosine_bump_60_free_6", fc::cosineBump(60), 6, false, 0.0066882},
-        {"cosine_bump_60_slope_10", fc::cosineBump(60), 10, true, 0.00659729},  // trial
-        {"naca2412_upper_121_free_6", fc::naca2412Upper(), 6, false, 0.00205978},
+        {"cosine_bump_60_free_8", fc::cosineBump(60), 8, false, 0.00544155},       // seed
+        {"cosine_bump_60_free_6", fc::cosineBump(60), 6, false, 0.00667854},       // seed
+        {"cosine_bump_60_slope_10", fc::cosineBump(60), 10, true, 0.006428},       // seed
+        {"naca2412_upper_121_free_6", fc::naca2412Upper(), 6, false, 0.00202069},  // seed
         {"naca2412_lower_121_slope_8", fc::nacaSurface(0.02, 0.4, 0.12, 121, false), 8, true,
-         0.00149193},
+         0.00147692},  // seed
         {"naca4415_upper_200_free_12", fc::nacaSurface(0.04, 0.4, 0.15, 200, true), 12, false,
-         0.000340927},  // fit
+         0.000313011},  // seed
         {"half_sine_60_slope_5", fc::halfSine(60), 5, true, 0.00759943},
-        {"quarter_arc_50_free_4", fc::arc(40, 0, pi / 2, 50), 4, false, 0.00521069},
-        {"c_shape_80_slope_7", fc::arc(40, pi / 3, 5 * pi / 3, 80), 7, true, 0.0222906},
+        {"quarter_arc_50_free_4", fc::arc(40, 0, pi / 2, 50), 4, false, 0.00520955},      // seed
+        {"c_shape_80_slope_7", fc::arc(40, pi / 3, 5 * pi / 3, 80), 7, true, 0.0210668},  // seed
         {"c_shape_200_free_12", fc::arc(40, pi / 3, 5 * pi / 3, 200), 12, false, 0.000100755},
         {"sine_wave_80_free_6", fc::sineWave(80), 6, false, 0.00619952},
-        {"sine_wave_80_slope_9", fc::sineWave(80), 9, true, 0.00479741},
-        {"tanh_step_100_free_7", fc::tanhStep(100), 7, false, 0.00334112},
-        {"gauss_bump_100_free_10", fc::gaussBump(100), 10, false, 0.00337426},  // fit
+        {"sine_wave_80_slope_9", fc::sineWave(80), 9, true, 0.00409682},       // seed
+        {"tanh_step_100_free_7", fc::tanhStep(100), 7, false, 0.00321773},     // seed
+        {"gauss_bump_100_free_10", fc::gaussBump(100), 10, false, 0.0031849},  // seed
         {"noisy_sine_150_slope_8", fc::noisySine(150), 8, true, 0.10956},
-        {"noisy_sine_150_free_11", fc::noisySine(150), 11, false, 0.0766839},  // trial
+        {"noisy_sine_150_free_11", fc::noisySine(150), 11, false, 0.0795906},  // seed
         {"corner_41_free_5", fc::sharpCorner(41), 5, false, 0.0991126},
         {"corner_41_slope_9", fc::sharpCorner(41), 9, true, 0.0418931},
     };
 }
 
-LeastSquaresResult lsq(const DataShape& d, int count, bool slope) {
+LeastSquaresResult lsq(const DataShape& d, int count, bool slope, uint32_t seed = 2024) {
     LeastSquaresRequest req;
     req.count = count;
     req.constrainSlope = slope;
+    req.seed = seed;
     return leastSquaresFit(d, req, {});
 }
 
@@ -85,6 +99,24 @@ float otherFit(const DataShape& d, int count, bool slope, bool quick) {
     const FitOutcome o = quick ? quickFit(data, s, FitFrame{}, FitStart{})
                                : errorFit(data, s, FitFrame{}, FitStart{});
     return o.errorMeasured ? o.error : -1;
+}
+
+// The largest distance of a point of the curve from its nearest data point (twips).
+double farthest(const DataShape& d, const LeastSquaresResult& r) {
+    const int n = static_cast<int>(r.ctrlX.size()) - 1;
+    std::vector<float> cx, cy;
+    buildBinomialRow(static_cast<int16_t>(n));
+    curvePoints(r.ctrlX.data(), r.ctrlY.data(), n, kSegments, true, cx, cy);
+    double far = 0;
+    for (int i = 0; i <= kSegments; ++i) {
+        double nearest = 1e300;
+        for (int j = 0; j <= d.shapeLast; ++j) {
+            nearest = std::min(
+                nearest, std::hypot(double(cx[i]) - d.shapeX[j], double(cy[i]) - d.shapeY[j]));
+        }
+        far = std::max(far, nearest);
+    }
+    return far;
 }
 
 void BM_FitRatio(benchmark::State& state, const Row& row) {
@@ -111,6 +143,21 @@ void BM_FitRatio(benchmark::State& state, const Row& row) {
     state.counters["quick"] = otherFit(d, row.count, row.slope, true) / fc::kTwips;
     state.counters["error"] = otherFit(d, row.count, row.slope, false) / fc::kTwips;
     state.counters["fewer"] = lsq(d, row.count - 1, row.slope).error / fc::kTwips;
+    state.counters["far"] = farthest(d, r) / fc::kTwips;
+    const char* seedsText = std::getenv("SEEDS");
+    const int seeds = seedsText ? std::atoi(seedsText) : 0;
+    if (seeds > 0) {
+        std::vector<double> found;
+        for (int s = 1; s <= seeds; ++s) {
+            found.push_back(lsq(d, row.count, row.slope, static_cast<uint32_t>(s)).error /
+                            fc::kTwips);
+        }
+        std::sort(found.begin(), found.end());
+        const double low = std::min(best, found.front());
+        state.counters["seedlow"] = found.front();
+        state.counters["seedmed"] = found[found.size() / 2] / low;
+        state.counters["seedmax"] = found.back() / low;
+    }
 }
 
 const bool registered = [] {

@@ -116,13 +116,19 @@ void PairScan::pair(float x, float y, int& b, int& c) const {
     b = nb;
 }
 
-float PairScan::average(const float* cx, const float* cy, int count) const {
+float PairScan::average(const float* cx, const float* cy, int count, double* stray) const {
     if (last_ < 0) throw FitFault("No data points in averageFitError");
     float E = 0;
     int b = 0, c = 0;
+    if (stray) *stray = 0;
     for (int i = 1; i <= count; ++i) {
         pair(cx[i], cy[i], b, c);
         const float e = pairError(cx[i], cy[i], x_, y_, b, c);
+        if (stray) {
+            const double dx = static_cast<double>(cx[i]) - x_[b],
+                         dy = static_cast<double>(cy[i]) - y_[b];
+            *stray = std::max(*stray, std::sqrt(dx * dx + dy * dy) - e);
+        }
         E = static_cast<float>(E + static_cast<double>(e) / count);
         if (!std::isfinite(E)) throw FitFault("Overflow in averageFitError");
     }

@@ -22,8 +22,11 @@ class PairScan {
     // Throws FitFault for a point that is not finite.
     void pair(float x, float y, int& b, int& c) const;
 
-    // As averageFitError(cx, cy, count, shapeX, shapeY, last).
-    float average(const float* cx, const float* cy, int count) const;
+    // As averageFitError(cx, cy, count, shapeX, shapeY, last). With `stray`, also the most by
+    // which a curve point's distance to its nearest data point exceeds its error (the distance
+    // to the line through its pair): large where the curve runs along a pair's line far beyond
+    // the data, which the measure cannot tell from a curve on the data.
+    float average(const float* cx, const float* cy, int count, double* stray = nullptr) const;
 
   private:
     // The first data point of the least distance among those with index < end whose x lies

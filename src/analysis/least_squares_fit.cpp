@@ -22,6 +22,7 @@
 //  - hops out of local minima: the best set disturbed by fixed pseudo-random amounts and
 //    polished again; last, a compass search on the exact single-precision measure and, where
 //    the unknowns are few, a random search on it (an evolution strategy).
+// Only curves that stay with the data compete for the best (see Tracker).
 // Everything is deterministic: the same request gives the same result. The Lagrange form is not
 // linear in z: it has the start sets, hops and the compass and random searches only.
 #include "analysis/least_squares_fit.h"
@@ -90,6 +91,7 @@ void mirror(const Problem& pb, std::vector<double>& x, std::vector<double>& y) {
 }
 
 struct Effort {
+    uint32_t seed = 2024;  // of the hops and the random search
     int hops = 30;
     long compass = 1500;
     long random = 0;  // measures of the closing random search
@@ -133,7 +135,7 @@ void searchCount(const Problem& pb, const Layout& lay, Tracker& tr,
         polish(zs);
     }
     // Hops: four disturbance sizes in turn, from a tenth of the data's extent down.
-    uint32_t state = 2024;
+    uint32_t state = effort.seed;
     const double scales[] = {0.1, 0.03, 0.01, 0.003};
     std::vector<double> x, y;
     for (int h = 0; h < effort.hops; ++h) {
@@ -196,6 +198,15 @@ LeastSquaresResult leastSquaresFit(const DataShape& data, const LeastSquaresRequ
     pb.cy0 = (minY + maxY) / 2;
     pb.scan.emplace(pb.fx.data(), pb.fy.data(), L);
     const double extent = std::max({maxX - minX, maxY - minY, 1.0});
+    // A curve on the data, or near them where it fits them poorly, is about as far from its
+    // nearest data points as from their lines; one that runs along a line beyond the data
+    // strays by many steps between data points (see Tracker). A tenth of the data's extent, or
+    // the largest step where that is more, tells the two apart.
+    pb.reach = extent / 10;
+    for (int j = 1; j <= L; ++j) {
+        pb.reach = std::max(
+            pb.reach, std::hypot(double(pb.fx[j]) - pb.fx[j - 1], double(pb.fy[j]) - pb.fy[j - 1]));
+    }
     pb.qx.resize(L + 1);
     pb.qy.resize(L + 1);
     for (int j = 0; j <= L; ++j) {
@@ -268,11 +279,13 @@ LeastSquaresResult leastSquaresFit(const DataShape& data, const LeastSquaresRequ
         // measure's own small-scale roughness (curve points changing their pairs) is what is
         // left once the hops are done; a random search over it is cheap there.
         Effort effort;
+        effort.seed = req.seed;
         const double m = std::max<double>(1, static_cast<double>(lay.dofs.size()));
         effort.hops = static_cast<int>(std::ceil(std::clamp(3000 / (m * m), 16.0, 30.0) * share));
         effort.compass = static_cast<long>(500 * share);
         effort.random = m <= 8 ? static_cast<long>(1500 * share) : 0;
         searchCount(pb, lay, tr, starts, effort, extent);
+        tr.settle();
         if (progress) progress(n - first + 1, N - first + 1);
         if (tr.bestX.empty()) {
             if (last) throw FitFault("No candidate of the fit has a finite error");

@@ -4,6 +4,7 @@
 // struct; the dialog and the batch tool decide where its result goes.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -21,14 +22,18 @@ struct LeastSquaresRequest {
     // share one y). These two points ignore the locks.
     bool constrainSlope = true;
     // The start set in canvas twips, count points: the restart's start points or the present
-    // curve. The locks hold their coordinates; the result is never worse than this set.
+    // curve. The locks hold their coordinates; the result is never worse than this set unless
+    // its curve strays from the data (see leastSquaresFit).
     std::vector<float> startX, startY;
     // More start sets in twips (count points each), e.g. another method's result on the same
-    // data; the result is never worse than any of them.
+    // data; the result is never worse than any of them that stays with the data.
     std::vector<std::vector<float>> extraX, extraY;
     // The curve form of the measure: the Bezier curve (the "Bezier" box checked) or the
     // chord-length Lagrange curve through the points, as curvePoints evaluates it.
     bool bezier = true;
+    // The seed of the search's fixed pseudo-random sequence (its hops and random search). The
+    // program keeps the default; benchmarks vary it to see how much of a result rests on chance.
+    uint32_t seed = 2024;
 };
 
 struct LeastSquaresResult {
@@ -44,6 +49,12 @@ struct LeastSquaresResult {
 // Without locks (Bezier form) the fits with 3 up to count - 1 points are made first, each raised
 // by degree elevation as a start for the next, so a fit is never worse than the fit the same
 // data give with fewer points. The search is deterministic.
+// Only curves that stay with the data compete: the measure takes each curve point's distance to
+// the line through its nearest data points, and a curve that runs along such a line far beyond
+// the data would score as if it lay on them. A curve with a point whose distance to its nearest
+// data point exceeds its error by more than a tenth of the data's extent (or the largest step
+// between successive data points, where that is more) is taken only when no candidate stays
+// with the data.
 // progress(done, total) is called between stages (may be empty).
 // Throws FitFault when the request cannot be fitted (fewer than 3 or more than 13 points, fewer
 // than 2 data points, a start set of the wrong size, data that are not finite) or when no

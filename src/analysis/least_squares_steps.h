@@ -66,6 +66,8 @@ struct Problem {
     double cx0 = 0, cy0 = 0;
     double t0x = 1, t0y = 0, t1x = 1, t1y = 0;  // end tangent directions
     bool bezier = true;
+    // How far a curve point may stray from the data (twips): see Tracker.
+    double reach = kInf;
     std::optional<PairScan> scan;  // the measure's pairs over fx, fy (set once they are in place)
 
     // Puts the second and second-last points of a start set on the end tangents as the fits
@@ -136,7 +138,13 @@ struct Problem {
 bool bezierCurvePoints(const float* xs, const float* ys, int n, std::vector<float>& cx,
                        std::vector<float>& cy);
 
-// Keeps the best control point set the exact measure has seen.
+// Keeps the best control point set the exact measure has seen among the curves that stay with
+// the data. The measure takes each curve point's distance to the line through its two nearest
+// data points, and that line runs on without end: a curve that runs along it far beyond the
+// data (past an end, or along a steep line of noisy data) scores as if it lay on the data. A
+// curve with a point whose distance to its nearest data point exceeds its error by more than
+// Problem::reach is no fit of the data; it counts as +inf and is kept only as a last resort,
+// for when no curve stays with the data.
 class Tracker {
   public:
     Tracker(const Problem& pb, int n) : pb_(pb), n_(n) {}
@@ -150,20 +158,28 @@ class Tracker {
             py[i] = static_cast<float>(y[i] + pb_.cy0);
             if (!std::isfinite(px[i]) || !std::isfinite(py[i])) return kInf;
         }
-        double e;
+        double e, stray = 0;
         try {
             if (!pb_.bezier) {
                 curvePoints(px.data(), py.data(), n_, kSegments, false, cx_, cy_);
             } else if (!bezierCurvePoints(px.data(), py.data(), n_, cx_, cy_)) {
                 return kInf;
             }
-            e = pb_.scan->average(cx_.data(), cy_.data(), kSegments);
+            e = pb_.scan->average(cx_.data(), cy_.data(), kSegments, &stray);
         } catch (const FitFault&) {
             return kInf;
         } catch (const EvaluationError&) {
             return kInf;
         }
         ++evaluations;
+        if (stray > pb_.reach) {
+            if (e < strayError) {
+                strayError = e;
+                strayX = px;
+                strayY = py;
+            }
+            return kInf;
+        }
         if (e < bestError) {
             bestError = e;
             bestX = px;
@@ -177,6 +193,15 @@ class Tracker {
         return measure(x, y);
     }
 
+    // Takes the best stray curve as the best where no curve stayed with the data.
+    void settle() {
+        if (bestX.empty() && !strayX.empty()) {
+            bestError = strayError;
+            bestX = strayX;
+            bestY = strayY;
+        }
+    }
+
     double bestError = kInf;
     std::vector<float> bestX, bestY;
     long evaluations = 0;
@@ -184,6 +209,8 @@ class Tracker {
   private:
     const Problem& pb_;
     int n_;
+    double strayError = kInf;
+    std::vector<float> strayX, strayY;
     std::vector<float> cx_, cy_;
 };
 

@@ -45,6 +45,21 @@ class Shape {
             hi = std::max({hi, double(d.shapeX[j]), double(d.shapeY[j])});
         }
         extent = std::max(hi - lo, 1.0);
+        // Only curves that stay with the data count as fits: no curve point may be farther from
+        // its nearest data point than from its pair's line by more than a tenth of the larger
+        // side of the data's box, or the largest step between data points where that is more.
+        double wx[2] = {1e300, -1e300}, wy[2] = {1e300, -1e300};
+        for (int j = 0; j <= L; ++j) {
+            wx[0] = std::min(wx[0], double(d.shapeX[j])),
+            wx[1] = std::max(wx[1], double(d.shapeX[j]));
+            wy[0] = std::min(wy[0], double(d.shapeY[j])),
+            wy[1] = std::max(wy[1], double(d.shapeY[j]));
+            if (j > 0) {
+                reach_ = std::max(reach_, std::hypot(double(d.shapeX[j]) - d.shapeX[j - 1],
+                                                     double(d.shapeY[j]) - d.shapeY[j - 1]));
+            }
+        }
+        reach_ = std::max(reach_, std::max({wx[1] - wx[0], wy[1] - wy[0], 1.0}) / 10);
     }
 
     int dims() const { return slope_ ? 2 * (n_ - 1) - 2 : 2 * (n_ - 1); }
@@ -91,7 +106,9 @@ class Shape {
         try {
             buildBinomialRow(static_cast<int16_t>(n_));
             curvePoints(px_.data(), py_.data(), n_, kSegments, true, cx_, cy_);
-            return scan_.average(cx_.data(), cy_.data(), kSegments);
+            double stray = 0;
+            const double e = scan_.average(cx_.data(), cy_.data(), kSegments, &stray);
+            return stray > reach_ ? std::numeric_limits<double>::infinity() : e;
         } catch (const std::exception&) {
             return std::numeric_limits<double>::infinity();
         }
@@ -104,6 +121,7 @@ class Shape {
     int n_;
     bool slope_;
     double t0x_ = 1, t0y_ = 0, t1x_ = 1, t1y_ = 0;
+    double reach_ = 0;
     PairScan scan_;  // the measure, bit for bit, without scanning every data point
     std::vector<float> px_, py_, cx_, cy_;
 };

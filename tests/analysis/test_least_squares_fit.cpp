@@ -2,6 +2,7 @@
 // data's ends, locks and end tangents held, finite results; the airfoil figure it must reach;
 // the classical cubic quarter circle as an independent quality bound; and the requests it
 // refuses.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -311,6 +312,53 @@ TEST(LeastSquaresFit, NeverWorseWithMorePoints) {
             }
             previous = e;
         }
+    }
+}
+
+// The measure takes each curve point's distance to the line through its nearest data points, a
+// line without end: a curve that runs along the line through the last two data points, far past
+// the data, scores as if it lay on them. On noisy data and a sharp corner the search used to
+// return such curves, running hundreds of world units off the data. A fit must stay with the
+// data: every point of its curve within a twentieth of the data's extent of some data point.
+TEST(LeastSquaresFit, StaysWithTheData) {
+    const struct {
+        const char* name;
+        WorldPoints data;
+        int count;
+        bool slope;
+    } cases[] = {
+        {"noisy sine, 11 points, free ends", fitcases::noisySine(60), 11, false},
+        {"noisy sine, 8 points, tangents", fitcases::noisySine(60), 8, true},
+        {"corner, 11 points, free ends", fitcases::sharpCorner(41), 11, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DataShape d = fitcases::toShape(c.data);
+        LeastSquaresRequest req;
+        req.count = c.count;
+        req.constrainSlope = c.slope;
+        const LeastSquaresResult r = leastSquaresFit(d, req, {});
+        EXPECT_EQ(r.error, measureOf(r.ctrlX, r.ctrlY, d));
+        double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
+        for (int j = 0; j <= d.shapeLast; ++j) {
+            lo[0] = std::min(lo[0], double(d.shapeX[j])),
+            hi[0] = std::max(hi[0], double(d.shapeX[j]));
+            lo[1] = std::min(lo[1], double(d.shapeY[j])),
+            hi[1] = std::max(hi[1], double(d.shapeY[j]));
+        }
+        const double limit = std::max(hi[0] - lo[0], hi[1] - lo[1]) / 20;
+        std::vector<float> cx, cy;
+        curvePoints(r.ctrlX.data(), r.ctrlY.data(), c.count - 1, kSegments, true, cx, cy);
+        double farthest = 0;
+        for (int i = 0; i <= kSegments; ++i) {
+            double nearest = std::numeric_limits<double>::infinity();
+            for (int j = 0; j <= d.shapeLast; ++j) {
+                nearest = std::min(
+                    nearest, std::hypot(double(cx[i]) - d.shapeX[j], double(cy[i]) - d.shapeY[j]));
+            }
+            farthest = std::max(farthest, nearest);
+        }
+        EXPECT_LE(farthest, limit) << "world units: " << farthest / fitcases::kTwips;
     }
 }
 
