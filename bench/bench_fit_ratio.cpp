@@ -48,7 +48,8 @@ struct Row {
     // variant of its search tried on the way, marked "trial" (a random search at every count),
     // or the fit with another seed of its pseudo-random sequence, with a variant of its hops
     // (more hops, each polished less) or with more starts (chord-length parameters bent by
-    // random smooth warps), marked "seed". Every figure marked "seed" is of a curve
+    // random smooth warps, with or without the reweighting carried between rounds), marked
+    // "seed". Every figure marked "seed" is of a curve
     // that stays with the data (see leastSquaresFit); the noisy sine's earlier "trial" figure
     // (0.0766839) came from a search that let curves run off the data along a pair's line, and
     // such a figure is no fit, so it gave way to the least figure known of a curve on the data.
@@ -64,21 +65,21 @@ std::vector<Row> rows() {
         {"cosine_bump_60_slope_10", fc::cosineBump(60), 10, true, 0.006428},       // seed
         {"naca2412_upper_121_free_6", fc::naca2412Upper(), 6, false, 0.00202069},  // seed
         {"naca2412_lower_121_slope_8", fc::nacaSurface(0.02, 0.4, 0.12, 121, false), 8, true,
-         0.00147692},  // seed
+         0.00147509},  // seed
         {"naca4415_upper_200_free_12", fc::nacaSurface(0.04, 0.4, 0.15, 200, true), 12, false,
          0.000313011},  // seed
         {"half_sine_60_slope_5", fc::halfSine(60), 5, true, 0.00759943},
         {"quarter_arc_50_free_4", fc::arc(40, 0, pi / 2, 50), 4, false, 0.00520883},      // seed
-        {"c_shape_80_slope_7", fc::arc(40, pi / 3, 5 * pi / 3, 80), 7, true, 0.0190173},  // seed
+        {"c_shape_80_slope_7", fc::arc(40, pi / 3, 5 * pi / 3, 80), 7, true, 0.0188379},  // seed
         {"c_shape_200_free_12", fc::arc(40, pi / 3, 5 * pi / 3, 200), 12, false, 0.000100755},
         {"sine_wave_80_free_6", fc::sineWave(80), 6, false, 0.00619952},
-        {"sine_wave_80_slope_9", fc::sineWave(80), 9, true, 0.00407049},       // seed
-        {"tanh_step_100_free_7", fc::tanhStep(100), 7, false, 0.00321773},     // seed
-        {"gauss_bump_100_free_10", fc::gaussBump(100), 10, false, 0.0031849},  // seed
+        {"sine_wave_80_slope_9", fc::sineWave(80), 9, true, 0.00407049},        // seed
+        {"tanh_step_100_free_7", fc::tanhStep(100), 7, false, 0.00321773},      // seed
+        {"gauss_bump_100_free_10", fc::gaussBump(100), 10, false, 0.00317506},  // seed
         {"noisy_sine_150_slope_8", fc::noisySine(150), 8, true, 0.10956},
-        {"noisy_sine_150_free_11", fc::noisySine(150), 11, false, 0.0795906},  // seed
+        {"noisy_sine_150_free_11", fc::noisySine(150), 11, false, 0.0787859},  // seed
         {"corner_41_free_5", fc::sharpCorner(41), 5, false, 0.0991126},
-        {"corner_41_slope_9", fc::sharpCorner(41), 9, true, 0.0418931},
+        {"corner_41_slope_9", fc::sharpCorner(41), 9, true, 0.0408612},  // seed
     };
 }
 
