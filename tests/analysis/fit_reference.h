@@ -50,9 +50,9 @@ class Shape {
         // side of the data's box, or the largest step between data points where that is more.
         double wx[2] = {1e300, -1e300}, wy[2] = {1e300, -1e300};
         for (int j = 0; j <= L; ++j) {
-            wx[0] = std::min(wx[0], double(d.shapeX[j])),
+            wx[0] = std::min(wx[0], double(d.shapeX[j]));
             wx[1] = std::max(wx[1], double(d.shapeX[j]));
-            wy[0] = std::min(wy[0], double(d.shapeY[j])),
+            wy[0] = std::min(wy[0], double(d.shapeY[j]));
             wy[1] = std::max(wy[1], double(d.shapeY[j]));
             if (j > 0) {
                 reach_ = std::max(reach_, std::hypot(double(d.shapeX[j]) - d.shapeX[j - 1],

@@ -339,14 +339,9 @@ TEST(LeastSquaresFit, StaysWithTheData) {
         req.constrainSlope = c.slope;
         const LeastSquaresResult r = leastSquaresFit(d, req, {});
         EXPECT_EQ(r.error, measureOf(r.ctrlX, r.ctrlY, d));
-        double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
-        for (int j = 0; j <= d.shapeLast; ++j) {
-            lo[0] = std::min(lo[0], double(d.shapeX[j])),
-            hi[0] = std::max(hi[0], double(d.shapeX[j]));
-            lo[1] = std::min(lo[1], double(d.shapeY[j])),
-            hi[1] = std::max(hi[1], double(d.shapeY[j]));
-        }
-        const double limit = std::max(hi[0] - lo[0], hi[1] - lo[1]) / 20;
+        const auto [x0, x1] = std::minmax_element(d.shapeX.begin(), d.shapeX.end());
+        const auto [y0, y1] = std::minmax_element(d.shapeY.begin(), d.shapeY.end());
+        const double limit = std::max(*x1 - *x0, *y1 - *y0) / 20.0;
         std::vector<float> cx, cy;
         curvePoints(r.ctrlX.data(), r.ctrlY.data(), c.count - 1, kSegments, true, cx, cy);
         double farthest = 0;
