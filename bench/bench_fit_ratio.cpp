@@ -18,7 +18,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -49,8 +48,8 @@ struct Row {
     // or the fit with another seed of its pseudo-random sequence, with a variant of its hops
     // (more hops, each polished less) or with more starts (chord-length parameters bent by
     // random smooth warps, with or without the reweighting carried between rounds), marked
-    // "seed". Every figure marked "seed" is of a curve
-    // that stays with the data (see leastSquaresFit); the noisy sine's earlier "trial" figure
+    // "seed". Every figure marked "seed" is of a curve that stays with the data (see
+    // leastSquaresFit); the noisy sine's earlier "trial" figure
     // (0.0766839) came from a search that let curves run off the data along a pair's line, and
     // such a figure is no fit, so it gave way to the least figure known of a curve on the data.
     // With REF_STARTS=0 the ratio is taken against it alone.
@@ -103,24 +102,6 @@ float otherFit(const DataShape& d, int count, bool slope, bool quick) {
     return o.errorMeasured ? o.error : -1;
 }
 
-// The largest distance of a point of the curve from its nearest data point (twips).
-double farthest(const DataShape& d, const LeastSquaresResult& r) {
-    const int n = static_cast<int>(r.ctrlX.size()) - 1;
-    std::vector<float> cx, cy;
-    buildBinomialRow(static_cast<int16_t>(n));
-    curvePoints(r.ctrlX.data(), r.ctrlY.data(), n, kSegments, true, cx, cy);
-    double far = 0;
-    for (int i = 0; i <= kSegments; ++i) {
-        double nearest = 1e300;
-        for (int j = 0; j <= d.shapeLast; ++j) {
-            nearest = std::min(
-                nearest, std::hypot(double(cx[i]) - d.shapeX[j], double(cy[i]) - d.shapeY[j]));
-        }
-        far = std::max(far, nearest);
-    }
-    return far;
-}
-
 void BM_FitRatio(benchmark::State& state, const Row& row) {
     const DataShape d = fc::toShape(row.data);
     LeastSquaresResult r;
@@ -145,7 +126,7 @@ void BM_FitRatio(benchmark::State& state, const Row& row) {
     state.counters["quick"] = otherFit(d, row.count, row.slope, true) / fc::kTwips;
     state.counters["error"] = otherFit(d, row.count, row.slope, false) / fc::kTwips;
     state.counters["fewer"] = lsq(d, row.count - 1, row.slope).error / fc::kTwips;
-    state.counters["far"] = farthest(d, r) / fc::kTwips;
+    state.counters["far"] = fc::farthestFromData(d, r.ctrlX, r.ctrlY) / fc::kTwips;
     const char* seedsText = std::getenv("SEEDS");
     const int seeds = seedsText ? std::atoi(seedsText) : 0;
     if (seeds > 0) {

@@ -32,6 +32,27 @@ inline DataShape toShape(const WorldPoints& w) {
     return s;
 }
 
+// The largest distance (twips) of a point of the Bezier curve of the control points from its
+// nearest data point: about half a step between data points for a curve that follows the data.
+// Rebuilds the shared binomial row for the points' count.
+inline double farthestFromData(const DataShape& d, const std::vector<float>& ctrlX,
+                               const std::vector<float>& ctrlY) {
+    const int n = static_cast<int>(ctrlX.size()) - 1;
+    buildBinomialRow(static_cast<int16_t>(n));
+    std::vector<float> cx, cy;
+    curvePoints(ctrlX.data(), ctrlY.data(), n, kSegments, true, cx, cy);
+    double far = 0;
+    for (int i = 0; i <= kSegments; ++i) {
+        double nearest = INFINITY;
+        for (int j = 0; j <= d.shapeLast; ++j) {
+            nearest = std::fmin(
+                nearest, std::hypot(double(cx[i]) - d.shapeX[j], double(cy[i]) - d.shapeY[j]));
+        }
+        far = std::fmax(far, nearest);
+    }
+    return far;
+}
+
 // NACA four-digit section (Report 824 formulas, open trailing edge), chord 100 with the leading
 // edge at (-50, 0): the upper or lower surface at `stations` cosine-spaced chord stations from
 // the trailing edge to the leading edge.

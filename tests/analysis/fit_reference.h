@@ -48,18 +48,13 @@ class Shape {
         // Only curves that stay with the data count as fits: no curve point may be farther from
         // its nearest data point than from its pair's line by more than a tenth of the larger
         // side of the data's box, or the largest step between data points where that is more.
-        double wx[2] = {1e300, -1e300}, wy[2] = {1e300, -1e300};
-        for (int j = 0; j <= L; ++j) {
-            wx[0] = std::min(wx[0], double(d.shapeX[j]));
-            wx[1] = std::max(wx[1], double(d.shapeX[j]));
-            wy[0] = std::min(wy[0], double(d.shapeY[j]));
-            wy[1] = std::max(wy[1], double(d.shapeY[j]));
-            if (j > 0) {
-                reach_ = std::max(reach_, std::hypot(double(d.shapeX[j]) - d.shapeX[j - 1],
-                                                     double(d.shapeY[j]) - d.shapeY[j - 1]));
-            }
+        for (int j = 1; j <= L; ++j) {
+            reach_ = std::max(reach_, std::hypot(double(d.shapeX[j]) - d.shapeX[j - 1],
+                                                 double(d.shapeY[j]) - d.shapeY[j - 1]));
         }
-        reach_ = std::max(reach_, std::max({wx[1] - wx[0], wy[1] - wy[0], 1.0}) / 10);
+        const auto [x0, x1] = std::minmax_element(d.shapeX.begin(), d.shapeX.end());
+        const auto [y0, y1] = std::minmax_element(d.shapeY.begin(), d.shapeY.end());
+        reach_ = std::max({reach_, (*x1 - *x0) / 10.0, (*y1 - *y0) / 10.0, 0.1});
     }
 
     int dims() const { return slope_ ? 2 * (n_ - 1) - 2 : 2 * (n_ - 1); }

@@ -342,17 +342,7 @@ TEST(LeastSquaresFit, StaysWithTheData) {
         const auto [x0, x1] = std::minmax_element(d.shapeX.begin(), d.shapeX.end());
         const auto [y0, y1] = std::minmax_element(d.shapeY.begin(), d.shapeY.end());
         const double limit = std::max(*x1 - *x0, *y1 - *y0) / 20.0;
-        std::vector<float> cx, cy;
-        curvePoints(r.ctrlX.data(), r.ctrlY.data(), c.count - 1, kSegments, true, cx, cy);
-        double farthest = 0;
-        for (int i = 0; i <= kSegments; ++i) {
-            double nearest = std::numeric_limits<double>::infinity();
-            for (int j = 0; j <= d.shapeLast; ++j) {
-                nearest = std::min(
-                    nearest, std::hypot(double(cx[i]) - d.shapeX[j], double(cy[i]) - d.shapeY[j]));
-            }
-            farthest = std::max(farthest, nearest);
-        }
+        const double farthest = fitcases::farthestFromData(d, r.ctrlX, r.ctrlY);
         EXPECT_LE(farthest, limit) << "world units: " << farthest / fitcases::kTwips;
     }
 }
