@@ -7,6 +7,7 @@
 //   best   the best figure known for the row (constants below)
 //   ratio  lsq / min(lsq, ref, best)         fewer  the least-squares fit with one point fewer
 //   quick, error: the other two methods (20 passes, allowance 0, from the restart's start set)
+//   deepratio  lsq / the least of those and the deeper search's figure for the row (below)
 //   far    the largest distance of a curve point of the fit from its nearest data point: about
 //          half a step between data points for a curve that stays with the data
 // The reference takes seconds per row: pick rows with --benchmark_filter; REF_STARTS and
@@ -15,6 +16,10 @@
 // how much of the fit rests on chance:
 //   seedmed, seedmax  the middle and the largest ratio over those seeds
 //   seedlow           the least average error among them (a candidate for the best known)
+// DEEP=W fits each row again with W warped starts of the deeper search (LeastSquaresRequest::
+// warps), with the seeds 1..K (or the first alone), to find how low the measure goes:
+//   deeplow, deepfar  the least average error found so and its curve's `far`
+// DEEP_POINTS=1 also prints that curve's control points (world units).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -54,39 +59,56 @@ struct Row {
     // such a figure is no fit, so it gave way to the least figure known of a curve on the data.
     // With REF_STARTS=0 the ratio is taken against it alone.
     double bestKnown;
+    // The least average error found by the deeper search (DEEP=400 and 800 with SEEDS=8, its
+    // evolution strategy over warps with and without restarts) where it went below bestKnown,
+    // else 0. Each of those curves stays with the data and within a twentieth of the data's
+    // extent of them (`far` 0.39 to 1.39 world units, except the sine wave with 9 points, 2.46,
+    // and the noisy sine, 3.33 with 8 points and 3.21 with 11); a deeper figure whose curve
+    // strayed farther (the noisy sine with 8 points, 0.0898 at 7.4 units off) is left out.
+    // Many of them park: the curve crosses the data in part of its parameter and spends the
+    // rest lingering, doubling back or running on a little past an end where its points lie
+    // almost on their pairs' lines (the noisy sine with 11 points keeps 70 of its 100 points
+    // within three data points of one spot). They show how low the measure goes, not what a
+    // fit a user would keep looks like.
+    double deepest = 0;
 };
 
 std::vector<Row> rows() {
     const double pi = fc::kPi;
     return {
-        {"cosine_bump_60_free_8", fc::cosineBump(60), 8, false, 0.00544155},       // seed
-        {"cosine_bump_60_free_6", fc::cosineBump(60), 6, false, 0.00666842},       // seed
-        {"cosine_bump_60_slope_10", fc::cosineBump(60), 10, true, 0.006428},       // seed
-        {"naca2412_upper_121_free_6", fc::naca2412Upper(), 6, false, 0.00202069},  // seed
+        {"cosine_bump_60_free_8", fc::cosineBump(60), 8, false, 0.00544155, 0.0051731},   // seed
+        {"cosine_bump_60_free_6", fc::cosineBump(60), 6, false, 0.00666842, 0.00663773},  // seed
+        {"cosine_bump_60_slope_10", fc::cosineBump(60), 10, true, 0.006428, 0.00443393},  // seed
+        {"naca2412_upper_121_free_6", fc::naca2412Upper(), 6, false, 0.00202069,
+         0.00201032},  // seed
         {"naca2412_lower_121_slope_8", fc::nacaSurface(0.02, 0.4, 0.12, 121, false), 8, true,
-         0.00147509},  // seed
+         0.00147509, 0.000706112},  // seed
         {"naca4415_upper_200_free_12", fc::nacaSurface(0.04, 0.4, 0.15, 200, true), 12, false,
-         0.000313011},  // seed
-        {"half_sine_60_slope_5", fc::halfSine(60), 5, true, 0.00759943},
-        {"quarter_arc_50_free_4", fc::arc(40, 0, pi / 2, 50), 4, false, 0.00520883},      // seed
-        {"c_shape_80_slope_7", fc::arc(40, pi / 3, 5 * pi / 3, 80), 7, true, 0.0188379},  // seed
-        {"c_shape_200_free_12", fc::arc(40, pi / 3, 5 * pi / 3, 200), 12, false, 0.000100755},
-        {"sine_wave_80_free_6", fc::sineWave(80), 6, false, 0.00619952},
-        {"sine_wave_80_slope_9", fc::sineWave(80), 9, true, 0.00407049},        // seed
-        {"tanh_step_100_free_7", fc::tanhStep(100), 7, false, 0.00321773},      // seed
-        {"gauss_bump_100_free_10", fc::gaussBump(100), 10, false, 0.00317506},  // seed
-        {"noisy_sine_150_slope_8", fc::noisySine(150), 8, true, 0.10956},
-        {"noisy_sine_150_free_11", fc::noisySine(150), 11, false, 0.0787859},  // seed
+         0.000313011, 0.00030383},  // seed
+        {"half_sine_60_slope_5", fc::halfSine(60), 5, true, 0.00759943, 0.007599},
+        {"quarter_arc_50_free_4", fc::arc(40, 0, pi / 2, 50), 4, false, 0.00520883},  // seed
+        {"c_shape_80_slope_7", fc::arc(40, pi / 3, 5 * pi / 3, 80), 7, true, 0.0188379,
+         0.0172895},  // seed
+        {"c_shape_200_free_12", fc::arc(40, pi / 3, 5 * pi / 3, 200), 12, false, 0.000100755,
+         9.10042e-05},
+        {"sine_wave_80_free_6", fc::sineWave(80), 6, false, 0.00619952, 0.00618882},
+        {"sine_wave_80_slope_9", fc::sineWave(80), 9, true, 0.00407049, 0.00302753},        // seed
+        {"tanh_step_100_free_7", fc::tanhStep(100), 7, false, 0.00321773},                  // seed
+        {"gauss_bump_100_free_10", fc::gaussBump(100), 10, false, 0.00317506, 0.00150331},  // seed
+        {"noisy_sine_150_slope_8", fc::noisySine(150), 8, true, 0.10956, 0.0914604},
+        {"noisy_sine_150_free_11", fc::noisySine(150), 11, false, 0.0787859, 0.0346875},  // seed
         {"corner_41_free_5", fc::sharpCorner(41), 5, false, 0.0991126},
         {"corner_41_slope_9", fc::sharpCorner(41), 9, true, 0.0408612},  // seed
     };
 }
 
-LeastSquaresResult lsq(const DataShape& d, int count, bool slope, uint32_t seed = 2024) {
+LeastSquaresResult lsq(const DataShape& d, int count, bool slope, uint32_t seed = 2024,
+                       int warps = 0) {
     LeastSquaresRequest req;
     req.count = count;
     req.constrainSlope = slope;
     req.seed = seed;
+    req.warps = warps;
     return leastSquaresFit(d, req, {});
 }
 
@@ -123,6 +145,8 @@ void BM_FitRatio(benchmark::State& state, const Row& row) {
     state.counters["ref"] = refWorld;
     state.counters["best"] = row.bestKnown;
     state.counters["ratio"] = best > 0 ? lsqWorld / best : 1;
+    const double deepest = row.deepest > 0 ? std::min(best, row.deepest) : best;
+    state.counters["deepratio"] = deepest > 0 ? lsqWorld / deepest : 1;
     state.counters["quick"] = otherFit(d, row.count, row.slope, true) / fc::kTwips;
     state.counters["error"] = otherFit(d, row.count, row.slope, false) / fc::kTwips;
     state.counters["fewer"] = lsq(d, row.count - 1, row.slope).error / fc::kTwips;
@@ -140,6 +164,26 @@ void BM_FitRatio(benchmark::State& state, const Row& row) {
         state.counters["seedlow"] = found.front();
         state.counters["seedmed"] = found[found.size() / 2] / low;
         state.counters["seedmax"] = found.back() / low;
+    }
+    const char* deepText = std::getenv("DEEP");
+    const int warps = deepText ? std::atoi(deepText) : 0;
+    if (warps > 0) {
+        LeastSquaresResult deepest;
+        for (int s = 1; s <= std::max(seeds, 1); ++s) {
+            LeastSquaresResult f = lsq(d, row.count, row.slope, static_cast<uint32_t>(s), warps);
+            if (deepest.ctrlX.empty() || f.error < deepest.error) deepest = f;
+        }
+        state.counters["deeplow"] = deepest.error / fc::kTwips;
+        state.counters["deepfar"] =
+            fc::farthestFromData(d, deepest.ctrlX, deepest.ctrlY) / fc::kTwips;
+        if (std::getenv("DEEP_POINTS")) {  // the deepest curve's control points, world units
+            std::printf("%s", row.name);
+            for (size_t i = 0; i < deepest.ctrlX.size(); ++i) {
+                std::printf(" %.6g,%.6g", (deepest.ctrlX[i] - fc::kOriginX) / fc::kTwips,
+                            (fc::kOriginY - deepest.ctrlY[i]) / fc::kTwips);
+            }
+            std::printf("\n");
+        }
     }
 }
 

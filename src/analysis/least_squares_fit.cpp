@@ -97,6 +97,61 @@ struct Effort {
     long random = 0;  // measures of the closing random search
 };
 
+// The best set the tracker holds, relative to the data's centre.
+void bestSet(const Problem& pb, const Tracker& tr, std::vector<double>& x, std::vector<double>& y) {
+    const size_t count = tr.bestX.size();
+    x.resize(count);
+    y.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+        x[i] = tr.bestX[i] - pb.cx0;
+        y[i] = tr.bestY[i] - pb.cy0;
+    }
+}
+
+// The deeper search a request may ask for (LeastSquaresRequest::warps), after the count's own
+// search: starts fitted at chord-length parameters moved by smooth warps (warpParameters), each
+// polished, the warps led by a (1+1) evolution strategy on the polished measure (started again
+// from no warp once its steps have shrunk), and last the best set polished again and searched
+// by compass. The measure's deepest minima belong to
+// curves that linger, double back or run on a little past an end where the data are nearly
+// straight, and a warp moves whole stretches of the curve's parameter at once, which hops of
+// single control points rarely do. Only adds to what the tracker has seen.
+void warpSearch(const Problem& pb, const Layout& lay, Tracker& tr, const std::vector<double>& z0,
+                int warps, uint32_t seed, double extent) {
+    constexpr int kTerms = 4;
+    uint32_t state = seed ^ 0x9e3779b9u;
+    const std::vector<double> u = lsq::dataParameters(pb, 1.0);
+    std::vector<double> lead(kTerms, 0.0), trial(kTerms);
+    double leadValue = kInf, sigma = 0.7;
+    const double grow = 1.5, shrink = std::pow(grow, -0.25);
+    for (int w = 0; w < warps; ++w) {
+        for (int k = 0; k < kTerms; ++k) {
+            trial[k] = w == 0 ? 0.0 : lead[k] + lsq::normalDeviate(state, sigma);
+        }
+        std::vector<double> t = lsq::warpParameters(u, trial);
+        const std::vector<double> z = lsq::parametricFit(pb, lay, t, z0, 1);
+        double value = kInf;
+        lsq::linearisedPolish(pb, lay, z, tr, 12, &value);
+        if (value < leadValue) {
+            leadValue = value;
+            lead = trial;
+            if (w > 0) sigma *= grow;
+        } else {
+            sigma *= shrink;
+        }
+        if (sigma < 0.02) {  // settled: start again from the chord-length parameters
+            std::fill(lead.begin(), lead.end(), 0.0);
+            leadValue = kInf;
+            sigma = 0.7;
+        }
+    }
+    if (tr.bestX.empty()) return;
+    std::vector<double> x, y;
+    bestSet(pb, tr, x, y);
+    std::vector<double> z = lsq::linearisedPolish(pb, lay, lay.project(x, y), tr, 12);
+    lsq::compassSearch(lay, z, tr, extent * 2e-3, extent * 5e-6, 500);
+}
+
 // The search at one count from the given starts; the best set ends in tr.
 void searchCount(const Problem& pb, const Layout& lay, Tracker& tr,
                  std::vector<std::vector<double>> starts, const Effort& effort, double extent) {
@@ -107,14 +162,6 @@ void searchCount(const Problem& pb, const Layout& lay, Tracker& tr,
         if (linear) lsq::linearisedPolish(pb, lay, z, tr, 12);
     }
     if (tr.bestX.empty() || lay.dofs.empty()) return;
-    const auto best = [&](std::vector<double>& x, std::vector<double>& y) {
-        x.resize(n + 1);
-        y.resize(n + 1);
-        for (int i = 0; i <= n; ++i) {
-            x[i] = tr.bestX[i] - pb.cx0;
-            y[i] = tr.bestY[i] - pb.cy0;
-        }
-    };
     const auto polish = [&](const std::vector<double>& z) {
         if (linear) {
             lsq::linearisedPolish(pb, lay, z, tr, 12);
@@ -125,7 +172,7 @@ void searchCount(const Problem& pb, const Layout& lay, Tracker& tr,
     // Mirrored and turned: the best set so far so changed, and its mean with the best set.
     for (const auto& change : {mirror, turn}) {
         std::vector<double> x, y, mx, my;
-        best(x, y);
+        bestSet(pb, tr, x, y);
         mx = x, my = y;
         change(pb, mx, my);
         const std::vector<double> zm = lay.project(mx, my);
@@ -139,7 +186,7 @@ void searchCount(const Problem& pb, const Layout& lay, Tracker& tr,
     const double scales[] = {0.1, 0.03, 0.01, 0.003};
     std::vector<double> x, y;
     for (int h = 0; h < effort.hops; ++h) {
-        best(x, y);
+        bestSet(pb, tr, x, y);
         std::vector<double> z = lay.project(x, y);
         for (double& v : z) {
             state = state * 1664525u + 1013904223u;
@@ -147,7 +194,7 @@ void searchCount(const Problem& pb, const Layout& lay, Tracker& tr,
         }
         polish(z);
     }
-    best(x, y);
+    bestSet(pb, tr, x, y);
     std::vector<double> z = lay.project(x, y);
     if (linear) z = lsq::linearisedPolish(pb, lay, z, tr, 6);
     z = lsq::compassSearch(lay, z, tr, extent * 2e-3, extent * 5e-6, effort.compass);
@@ -285,6 +332,9 @@ LeastSquaresResult leastSquaresFit(const DataShape& data, const LeastSquaresRequ
         effort.compass = static_cast<long>(500 * share);
         effort.random = m <= 8 ? static_cast<long>(1500 * share) : 0;
         searchCount(pb, lay, tr, starts, effort, extent);
+        if (last && req.warps > 0 && req.bezier && !lay.dofs.empty()) {
+            warpSearch(pb, lay, tr, starts[0], req.warps, req.seed, extent);
+        }
         tr.settle();
         if (progress) progress(n - first + 1, N - first + 1);
         if (tr.bestX.empty()) {

@@ -34,6 +34,10 @@ struct LeastSquaresRequest {
     // The seed of the search's fixed pseudo-random sequence (its hops and random search). The
     // program keeps the default; benchmarks vary it to see how much of a result rests on chance.
     uint32_t seed = 2024;
+    // Polished warped starts of a deeper search after the usual one at the requested count
+    // (Bezier form): 0 in the program; benchmarks ask for hundreds to find how low the measure
+    // goes. The result is never worse than without them.
+    int warps = 0;
 };
 
 struct LeastSquaresResult {

@@ -286,11 +286,12 @@ std::vector<double> parametricFit(const Problem& pb, const Layout& lay, std::vec
 }
 
 std::vector<double> linearisedPolish(const Problem& pb, const Layout& lay, std::vector<double> z,
-                                     Tracker& tr, int rounds) {
+                                     Tracker& tr, int rounds, double* reached) {
     const int n = lay.n, m = static_cast<int>(lay.dofs.size());
+    double current = tr.measure(lay, z);
+    if (reached) *reached = current;
     if (m == 0) return z;
     const std::vector<std::vector<double>>& basis = curveBasis(n);
-    double current = tr.measure(lay, z);
     if (!(current < kInf)) return z;  // nothing sound to linearise about
     std::vector<double> x, y, rows, rhs, zn;
     for (int round = 0; round < rounds; ++round) {
@@ -385,6 +386,7 @@ std::vector<double> linearisedPolish(const Problem& pb, const Layout& lay, std::
         }
         if (!(moved < current)) break;
         current = moved;
+        if (reached) *reached = current;
         z = zt;
     }
     return z;
@@ -415,12 +417,17 @@ std::vector<double> compassSearch(const Layout& lay, std::vector<double> z, Trac
     return z;
 }
 
-std::vector<double> randomSearch(const Layout& lay, std::vector<double> z, Tracker& tr, double step,
-                                 double minStep, long budget, uint32_t& state) {
+double normalDeviate(uint32_t& state, double scale) {
     const auto uniform = [&state] {  // 0 .. 1 - 2^-24
         state = state * 1664525u + 1013904223u;
         return static_cast<double>(state >> 8) / 16777216.0;
     };
+    const double u1 = uniform() + 0.5 / 16777216.0, u2 = uniform();
+    return scale * std::sqrt(-2 * std::log(u1)) * std::cos(6.283185307179586 * u2);
+}
+
+std::vector<double> randomSearch(const Layout& lay, std::vector<double> z, Tracker& tr, double step,
+                                 double minStep, long budget, uint32_t& state) {
     const double grow = 1.5, shrink = std::pow(grow, -0.25);
     double sigma = step;
     double current = tr.measure(lay, z);
@@ -428,10 +435,7 @@ std::vector<double> randomSearch(const Layout& lay, std::vector<double> z, Track
     for (long k = 0; k < budget; ++k) {
         if (sigma < minStep) sigma = step;
         zt = z;
-        for (double& v : zt) {  // Box-Muller: a normal deviate from two uniform ones
-            const double u1 = uniform() + 0.5 / 16777216.0, u2 = uniform();
-            v += sigma * std::sqrt(-2 * std::log(u1)) * std::cos(6.283185307179586 * u2);
-        }
+        for (double& v : zt) v += normalDeviate(state, sigma);
         const double e = tr.measure(lay, zt);
         if (e < current) {
             current = e;
@@ -483,6 +487,25 @@ std::vector<double> bendParameters(const Problem& pb, double share) {
         t[j] = t[j - 1] + (std::isfinite(w) ? w : 0);
     }
     for (int j = 1; j <= L; ++j) t[j] = t[L] > 0 ? t[j] / t[L] : static_cast<double>(j) / L;
+    return t;
+}
+
+std::vector<double> warpParameters(const std::vector<double>& u, const std::vector<double>& a) {
+    // The time the curve spends per unit of u, integrated on a fine grid and normalised.
+    constexpr int kGrid = 256;
+    std::vector<double> cum(kGrid + 1, 0.0);
+    for (int g = 1; g <= kGrid; ++g) {
+        const double v = (g - 0.5) / kGrid;
+        double e = 0;
+        for (size_t k = 0; k < a.size(); ++k) e += a[k] * std::cos((k + 1) * 3.141592653589793 * v);
+        cum[g] = cum[g - 1] + std::exp(std::clamp(e, -30.0, 30.0));
+    }
+    std::vector<double> t(u.size());
+    for (size_t j = 0; j < u.size(); ++j) {
+        const double p = std::clamp(u[j], 0.0, 1.0) * kGrid;
+        const int g = std::min(static_cast<int>(p), kGrid - 1);
+        t[j] = (cum[g] + (p - g) * (cum[g + 1] - cum[g])) / cum[kGrid];
+    }
     return t;
 }
 

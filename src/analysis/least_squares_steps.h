@@ -224,6 +224,11 @@ std::vector<double> dataParameters(const Problem& pb, double power);
 // follows the data closest where they bend least, so such a curve spends its points there.
 std::vector<double> bendParameters(const Problem& pb, double share);
 
+// Parameters u (ascending, 0 to 1) moved by a smooth warp: the curve runs through them with a
+// speed proportional to exp(-sum over k of a[k] cos((k + 1) pi u)), so that a positive density
+// term makes it linger there. a all zero leaves u as it is.
+std::vector<double> warpParameters(const std::vector<double>& u, const std::vector<double>& a);
+
 // Least squares of the data against the curve at parameters t, with Newton steps of the
 // parameters onto the curve between solves. Returns z; t is updated.
 std::vector<double> parametricFit(const Problem& pb, const Layout& lay, std::vector<double>& t,
@@ -231,13 +236,19 @@ std::vector<double> parametricFit(const Problem& pb, const Layout& lay, std::vec
 
 // For the pairs scanned at z, each curve point's error is |g . z - h|; minimises their sum, scans
 // again, and repeats while the exact measure improves. Only the Bezier form is linear in z.
+// `reached`, where given, receives the measure of the set returned.
 std::vector<double> linearisedPolish(const Problem& pb, const Layout& lay, std::vector<double> z,
-                                     Tracker& tr, int rounds);
+                                     Tracker& tr, int rounds, double* reached = nullptr);
 
 // Compass search on the exact measure, each unknown in turn, steps halving from `step` to
 // `minStep` (relative twips), at most `budget` measures.
 std::vector<double> compassSearch(const Layout& lay, std::vector<double> z, Tracker& tr,
                                   double step, double minStep, long budget);
+
+// A normally distributed deviate of standard deviation `scale` from the fixed pseudo-random
+// sequence driven by `state` (a 32-bit linear congruential sequence; Box-Muller from two of its
+// uniform numbers).
+double normalDeviate(uint32_t& state, double scale = 1);
 
 // A (1+1) evolution strategy on the exact measure: z moved by normally distributed steps of
 // size sigma in every unknown at once, a step kept when it improves the measure; sigma grows by

@@ -347,6 +347,25 @@ TEST(LeastSquaresFit, StaysWithTheData) {
     }
 }
 
+// The deeper search the benchmarks ask for (warped starts after the usual search) only adds
+// to what the usual search finds: never worse, with the measure reported exactly, and its
+// curve kept with the data. On the cosine bump with 10 points on the end tangents it finds a
+// deeper minimum than the usual search (0.00693 world units with 60 warps, against 0.00708).
+TEST(LeastSquaresFit, DeeperSearchOnlyAdds) {
+    const DataShape d = fitcases::toShape(fitcases::cosineBump(60));
+    LeastSquaresRequest req;
+    req.count = 10;
+    const LeastSquaresResult usual = leastSquaresFit(d, req, {});
+    req.warps = 60;
+    const LeastSquaresResult deeper = leastSquaresFit(d, req, {});
+    EXPECT_EQ(deeper.error, measureOf(deeper.ctrlX, deeper.ctrlY, d));
+    EXPECT_LT(deeper.error, usual.error)
+        << usual.error / fitcases::kTwips << " " << deeper.error / fitcases::kTwips;
+    const double farthest = fitcases::farthestFromData(d, deeper.ctrlX, deeper.ctrlY);
+    EXPECT_LE(farthest, 100 * fitcases::kTwips / 20)
+        << "world units: " << farthest / fitcases::kTwips;
+}
+
 // Three rows of the ratio table (bench_fit_ratio): the fit comes within 10 % of the best figure
 // known (world units). The cosine bump's 0.00582 is the best fit known when its fault was found
 // (the fit then stopped at 0.00733); the other two are the least figures the reference search of
