@@ -10,6 +10,9 @@
 //   deepratio  lsq / the least of those and the deeper search's figure for the row (below)
 //   far    the largest distance of a curve point of the fit from its nearest data point: about
 //          half a step between data points for a curve that stays with the data
+//   crowd  the largest share of the fit's curve points whose nearest data points lie within a
+//          twentieth of the data's length of each other: about 0.05 for a curve that runs
+//          evenly along the data, more where it lingers or turns slowly (a corner)
 // The reference takes seconds per row: pick rows with --benchmark_filter; REF_STARTS and
 // REF_BUDGET set its random starts and measures per start (REF_STARTS=0 leaves it out).
 // SEEDS=K also fits each row with the seeds 1..K of the search's pseudo-random sequence, to show
@@ -18,8 +21,8 @@
 //   seedlow           the least average error among them (a candidate for the best known)
 // DEEP=W fits each row again with W warped starts of the deeper search (LeastSquaresRequest::
 // warps), with the seeds 1..K (or the first alone), to find how low the measure goes:
-//   deeplow, deepfar  the least average error found so and its curve's `far`
-// DEEP_POINTS=1 also prints that curve's control points (world units).
+//   deeplow, deepfar, deepcrowd  the least average error found so, its curve's `far` and `crowd`
+// POINTS=1 prints the control points (world units) of the fit, and with DEEP of that curve.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -124,6 +127,17 @@ float otherFit(const DataShape& d, int count, bool slope, bool quick) {
     return o.errorMeasured ? o.error : -1;
 }
 
+// Prints a curve's control points in world units on one line, after a label and the row's name.
+void printPoints(const char* label, const char* name, const std::vector<float>& x,
+                 const std::vector<float>& y) {
+    std::printf("%s %s", label, name);
+    for (size_t i = 0; i < x.size(); ++i) {
+        std::printf(" %.6g,%.6g", (x[i] - fc::kOriginX) / fc::kTwips,
+                    (fc::kOriginY - y[i]) / fc::kTwips);
+    }
+    std::printf("\n");
+}
+
 void BM_FitRatio(benchmark::State& state, const Row& row) {
     const DataShape d = fc::toShape(row.data);
     LeastSquaresResult r;
@@ -151,6 +165,9 @@ void BM_FitRatio(benchmark::State& state, const Row& row) {
     state.counters["error"] = otherFit(d, row.count, row.slope, false) / fc::kTwips;
     state.counters["fewer"] = lsq(d, row.count - 1, row.slope).error / fc::kTwips;
     state.counters["far"] = fc::farthestFromData(d, r.ctrlX, r.ctrlY) / fc::kTwips;
+    state.counters["crowd"] = fc::crowdedShare(d, r.ctrlX, r.ctrlY, 0.05);
+    const bool points = std::getenv("POINTS") != nullptr;
+    if (points) printPoints("fit", row.name, r.ctrlX, r.ctrlY);
     const char* seedsText = std::getenv("SEEDS");
     const int seeds = seedsText ? std::atoi(seedsText) : 0;
     if (seeds > 0) {
@@ -176,14 +193,8 @@ void BM_FitRatio(benchmark::State& state, const Row& row) {
         state.counters["deeplow"] = deepest.error / fc::kTwips;
         state.counters["deepfar"] =
             fc::farthestFromData(d, deepest.ctrlX, deepest.ctrlY) / fc::kTwips;
-        if (std::getenv("DEEP_POINTS")) {  // the deepest curve's control points, world units
-            std::printf("%s", row.name);
-            for (size_t i = 0; i < deepest.ctrlX.size(); ++i) {
-                std::printf(" %.6g,%.6g", (deepest.ctrlX[i] - fc::kOriginX) / fc::kTwips,
-                            (fc::kOriginY - deepest.ctrlY[i]) / fc::kTwips);
-            }
-            std::printf("\n");
-        }
+        state.counters["deepcrowd"] = fc::crowdedShare(d, deepest.ctrlX, deepest.ctrlY, 0.05);
+        if (points) printPoints("deep", row.name, deepest.ctrlX, deepest.ctrlY);
     }
 }
 

@@ -2,11 +2,13 @@
 // placed on the canvas as a data file is (30 twips per unit, y down, the start-up origin).
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "analysis/fit_measure.h"
 #include "kernel/curve_document.h"
 
 namespace talven::fitcases {
@@ -51,6 +53,36 @@ inline double farthestFromData(const DataShape& d, const std::vector<float>& ctr
         far = std::fmax(far, nearest);
     }
     return far;
+}
+
+// The largest share of the Bezier curve's points 1..kSegments whose nearest data points lie
+// within `window` of each other along the data polyline (as a fraction of its length): about
+// `window` for a curve that runs evenly along the data, near 1 for one that parks most of its
+// points on one spot. Rebuilds the shared binomial row for the points' count.
+inline double crowdedShare(const DataShape& d, const std::vector<float>& ctrlX,
+                           const std::vector<float>& ctrlY, double window) {
+    const int n = static_cast<int>(ctrlX.size()) - 1, L = d.shapeLast;
+    buildBinomialRow(static_cast<int16_t>(n));
+    std::vector<float> cx, cy;
+    curvePoints(ctrlX.data(), ctrlY.data(), n, kSegments, true, cx, cy);
+    std::vector<double> along(L + 1, 0.0);
+    for (int j = 1; j <= L; ++j) {
+        along[j] = along[j - 1] + std::hypot(double(d.shapeX[j]) - d.shapeX[j - 1],
+                                             double(d.shapeY[j]) - d.shapeY[j - 1]);
+    }
+    std::vector<double> at;
+    for (int i = 1; i <= kSegments; ++i) {
+        int b = 0, c = 0;
+        nearestPair(cx[i], cy[i], d.shapeX.data(), d.shapeY.data(), L, b, c);
+        at.push_back(along[L] > 0 ? along[b] / along[L] : 0);
+    }
+    std::sort(at.begin(), at.end());
+    size_t first = 0, most = 0;
+    for (size_t last = 0; last < at.size(); ++last) {
+        while (at[last] - at[first] > window) ++first;
+        most = std::max(most, last - first + 1);
+    }
+    return static_cast<double>(most) / kSegments;
 }
 
 // NACA four-digit section (Report 824 formulas, open trailing edge), chord 100 with the leading
