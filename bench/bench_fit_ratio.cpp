@@ -68,11 +68,13 @@ struct Row {
     // extent of them (`far` 0.39 to 1.39 world units, except the sine wave with 9 points, 2.46,
     // and the noisy sine, 3.33 with 8 points and 3.21 with 11); a deeper figure whose curve
     // strayed farther (the noisy sine with 8 points, 0.0898 at 7.4 units off) is left out.
-    // Many of them park: the curve crosses the data in part of its parameter and spends the
-    // rest lingering, doubling back or running on a little past an end where its points lie
-    // almost on their pairs' lines (the noisy sine with 11 points keeps 70 of its 100 points
-    // within three data points of one spot). They show how low the measure goes, not what a
-    // fit a user would keep looks like.
+    // Some of them park: the curve crosses the data in part of its parameter and spends the
+    // rest lingering or doubling back where its points lie almost on their pairs' lines (the
+    // noisy sine with 11 points keeps 73 of its 100 points within a twentieth of the data's
+    // length, `crowd` 0.73; the Gauss bump runs back and forth along its flat tail). Others are
+    // plain better fits the usual search does not reach: the NACA 2412 lower surface's curve
+    // (crowd 0.16) spends two control points on the nose, where the usual fit's error is
+    // largest.
     double deepest = 0;
 };
 
