@@ -112,10 +112,10 @@ void bestSet(const Problem& pb, const Tracker& tr, std::vector<double>& x, std::
 // search: starts fitted at chord-length parameters moved by smooth warps (warpParameters), each
 // polished, the warps led by a (1+1) evolution strategy on the polished measure (started again
 // from no warp once its steps have shrunk), and last the best set polished again and searched
-// by compass. The measure's deepest minima belong to
-// curves that linger, double back or run on a little past an end where the data are nearly
-// straight, and a warp moves whole stretches of the curve's parameter at once, which hops of
-// single control points rarely do. Only adds to what the tracker has seen.
+// by compass. A warp moves whole stretches of the curve's parameter at once, which hops of
+// single control points rarely do, and so reaches basins the usual search misses: curves that
+// spend their points where they lie closest to the data, or that turn a round end with two
+// control points where the usual fit has one. Only adds to what the tracker has seen.
 void warpSearch(const Problem& pb, const Layout& lay, Tracker& tr, const std::vector<double>& z0,
                 int warps, uint32_t seed, double extent) {
     constexpr int kTerms = 4;

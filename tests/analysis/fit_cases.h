@@ -34,15 +34,22 @@ inline DataShape toShape(const WorldPoints& w) {
     return s;
 }
 
+// The kSegments + 1 points of the Bezier curve of the control points, as the program evaluates
+// them. Rebuilds the shared binomial row for the points' count.
+inline void bezierPoints(const std::vector<float>& ctrlX, const std::vector<float>& ctrlY,
+                         std::vector<float>& cx, std::vector<float>& cy) {
+    const int n = static_cast<int>(ctrlX.size()) - 1;
+    buildBinomialRow(static_cast<int16_t>(n));
+    curvePoints(ctrlX.data(), ctrlY.data(), n, kSegments, true, cx, cy);
+}
+
 // The largest distance (twips) of a point of the Bezier curve of the control points from its
 // nearest data point: about half a step between data points for a curve that follows the data.
 // Rebuilds the shared binomial row for the points' count.
 inline double farthestFromData(const DataShape& d, const std::vector<float>& ctrlX,
                                const std::vector<float>& ctrlY) {
-    const int n = static_cast<int>(ctrlX.size()) - 1;
-    buildBinomialRow(static_cast<int16_t>(n));
     std::vector<float> cx, cy;
-    curvePoints(ctrlX.data(), ctrlY.data(), n, kSegments, true, cx, cy);
+    bezierPoints(ctrlX, ctrlY, cx, cy);
     double far = 0;
     for (int i = 0; i <= kSegments; ++i) {
         double nearest = INFINITY;
@@ -61,10 +68,9 @@ inline double farthestFromData(const DataShape& d, const std::vector<float>& ctr
 // points on one spot. Rebuilds the shared binomial row for the points' count.
 inline double crowdedShare(const DataShape& d, const std::vector<float>& ctrlX,
                            const std::vector<float>& ctrlY, double window) {
-    const int n = static_cast<int>(ctrlX.size()) - 1, L = d.shapeLast;
-    buildBinomialRow(static_cast<int16_t>(n));
+    const int L = d.shapeLast;
     std::vector<float> cx, cy;
-    curvePoints(ctrlX.data(), ctrlY.data(), n, kSegments, true, cx, cy);
+    bezierPoints(ctrlX, ctrlY, cx, cy);
     std::vector<double> along(L + 1, 0.0);
     for (int j = 1; j <= L; ++j) {
         along[j] = along[j - 1] + std::hypot(double(d.shapeX[j]) - d.shapeX[j - 1],
