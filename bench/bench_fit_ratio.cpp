@@ -72,9 +72,9 @@ struct Row {
     // rest lingering or doubling back where its points lie almost on their pairs' lines (the
     // noisy sine with 11 points keeps 73 of its 100 points within a twentieth of the data's
     // length, `crowd` 0.73; the Gauss bump runs back and forth along its flat tail). Others are
-    // plain better fits the usual search does not reach: the NACA 2412 lower surface's curve
-    // (crowd 0.16) spends two control points on the nose, where the usual fit's error is
-    // largest.
+    // plain better fits: the NACA 2412 lower surface's curve (crowd 0.16) spends two control
+    // points on the nose, where a fit from fixed parameters has its largest error; the usual
+    // search reaches that basin from its orthogonal-distance start (0.000709524 with seed 7).
     double deepest = 0;
 };
 
@@ -87,7 +87,7 @@ std::vector<Row> rows() {
         {"naca2412_upper_121_free_6", fc::naca2412Upper(), 6, false, 0.00202069,
          0.00201032},  // seed
         {"naca2412_lower_121_slope_8", fc::nacaSurface(0.02, 0.4, 0.12, 121, false), 8, true,
-         0.00147509, 0.000706112},  // seed
+         0.000709524, 0.000706112},  // seed
         {"naca4415_upper_200_free_12", fc::nacaSurface(0.04, 0.4, 0.15, 200, true), 12, false,
          0.000313011, 0.00030383},  // seed
         {"half_sine_60_slope_5", fc::halfSine(60), 5, true, 0.00759943, 0.007599},

@@ -7,10 +7,8 @@
 // coordinate is free. The fit minimises the sum of the squared true distances of the points to
 // the curve (each measured to its foot point on the curve, not to a polyline).
 //
-// How: Levenberg-Marquardt steps on the control points in which the foot-point parameters move
-// with them (the parameters are eliminated through their Schur complement, so a small damping
-// gives the Gauss-Newton step of the true distances), each step judged by the exact distances
-// after projecting every point onto the new curve again. The measure has local minima, so the
+// How: the orthogonal-distance fit of orthogonal_fit.h (Levenberg-Marquardt steps in which the
+// foot-point parameters move with the control points). The measure has local minima, so the
 // search starts from several places: least-squares fits at chord-length and centripetal
 // parameters, and the best curve with one control point fewer raised by degree elevation (which
 // draws the same curve and keeps the constraints), from 4 control points up.

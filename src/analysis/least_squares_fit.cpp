@@ -10,7 +10,10 @@
 //    moved onto the curve by Newton steps between solves; the same at parameters that linger
 //    where the data bend little (the measure averages over evenly spaced curve parameters, so a
 //    curve gains by spending its points where it follows the data closest), held as given;
-//    and the best fit with one point fewer
+//    the orthogonal-distance fit (least squares of the data's true distances to the curve,
+//    orthogonal_fit.h) from the chord-length start, which finds the shape of a curve that
+//    follows the data closely everywhere (a round end turned with two control points, say)
+//    where the fits at fixed parameters stop short of it; and the best fit with one point fewer
 //    raised by degree elevation (which draws the same curve). The fits with fewer points are
 //    made the same way, from 3 points up, so a fit is never worse than the fit with fewer points;
 //  - each start polished on the measure itself, linearised: for fixed pairs of data points each
@@ -34,6 +37,7 @@
 
 #include "analysis/fit_measure.h"
 #include "analysis/least_squares_steps.h"
+#include "analysis/orthogonal_fit.h"
 
 namespace talven {
 
@@ -106,6 +110,22 @@ void bestSet(const Problem& pb, const Tracker& tr, std::vector<double>& x, std::
         x[i] = tr.bestX[i] - pb.cx0;
         y[i] = tr.bestY[i] - pb.cy0;
     }
+}
+
+// The orthogonal-distance fit from z (relative twips), as a start for the measure: empty where
+// it fails. `op` holds the data scaled to an extent of about 1 and receives the layout so
+// scaled. Sixty Levenberg-Marquardt steps at most: the fit's valleys are long and flat, and the
+// polish on the measure that follows does the rest.
+std::vector<double> orthogonalStart(ortho::Problem& op, const Layout& lay, double extent,
+                                    std::vector<double> z) {
+    op.layout = lay;
+    for (double& v : op.layout.baseX) v /= extent;
+    for (double& v : op.layout.baseY) v /= extent;
+    for (double& v : z) v /= extent;
+    const double f = ortho::localFit(op, z, 60, 1e-6);
+    for (double& v : z) v *= extent;
+    const bool finite = std::all_of(z.begin(), z.end(), [](double v) { return std::isfinite(v); });
+    return std::isfinite(f) && finite ? z : std::vector<double>{};
 }
 
 // The deeper search a request may ask for (LeastSquaresRequest::warps), after the count's own
@@ -273,6 +293,12 @@ LeastSquaresResult leastSquaresFit(const DataShape& data, const LeastSquaresRequ
     // a request for n points gives.
     const int first = req.bezier && !lockX && !lockY ? 2 : N;
     std::vector<double> lowX, lowY;  // the best set of the previous count
+    // The data as the orthogonal-distance fit takes them (Bezier form).
+    ortho::Problem op;
+    for (int j = 0; j <= L; ++j) {
+        op.px.push_back(pb.qx[j] / extent);
+        op.py.push_back(pb.qy[j] / extent);
+    }
     LeastSquaresResult result;
     for (int n = first; n <= N; ++n) {
         const bool last = n == N;
@@ -290,6 +316,7 @@ LeastSquaresResult leastSquaresFit(const DataShape& data, const LeastSquaresRequ
         if (req.bezier) buildBinomialRow(static_cast<int16_t>(n));
         Tracker tr(pb, n);
         std::vector<std::vector<double>> starts;
+        size_t chord = 0;  // the start fitted at chord-length parameters
         starts.push_back(lay.project(sx, sy));
         if (last) {
             for (size_t s = 0; s < req.extraX.size(); ++s) {
@@ -308,6 +335,7 @@ LeastSquaresResult leastSquaresFit(const DataShape& data, const LeastSquaresRequ
             }
         }
         if (req.bezier) {
+            chord = starts.size();
             for (double power : {1.0, 0.5, 0.0}) {
                 std::vector<double> t = lsq::dataParameters(pb, power);
                 starts.push_back(lsq::parametricFit(pb, lay, t, starts[0], 10));
@@ -316,9 +344,13 @@ LeastSquaresResult leastSquaresFit(const DataShape& data, const LeastSquaresRequ
                 std::vector<double> t = lsq::bendParameters(pb, share);
                 starts.push_back(lsq::parametricFit(pb, lay, t, starts[0], 1));
             }
+            if (!lay.dofs.empty()) {  // from the fit at chord-length parameters
+                std::vector<double> z = orthogonalStart(op, lay, extent, starts[chord]);
+                if (!z.empty()) starts.push_back(std::move(z));
+            }
         }
         if (!lowX.empty()) {
-            lsq::elevate(lowX, lowY);
+            elevateDegree(lowX, lowY);
             starts.push_back(lay.project(lowX, lowY));
         }
         // A damped step costs about the square of the unknowns: many hops for few unknowns,

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "analysis/bernstein.h"
+#include "analysis/orthogonal_fit.h"
 
 namespace talven::lsq {
 
@@ -448,22 +449,6 @@ std::vector<double> randomSearch(const Layout& lay, std::vector<double> z, Track
     return z;
 }
 
-void elevate(std::vector<double>& x, std::vector<double>& y) {
-    const int n = static_cast<int>(x.size());  // new last index
-    std::vector<double> ex(n + 1), ey(n + 1);
-    ex[0] = x[0];
-    ey[0] = y[0];
-    ex[n] = x[n - 1];
-    ey[n] = y[n - 1];
-    for (int i = 1; i < n; ++i) {
-        const double a = static_cast<double>(i) / n;
-        ex[i] = a * x[i - 1] + (1 - a) * x[i];
-        ey[i] = a * y[i - 1] + (1 - a) * y[i];
-    }
-    x.swap(ex);
-    y.swap(ey);
-}
-
 std::vector<double> bendParameters(const Problem& pb, double share) {
     const int L = static_cast<int>(pb.qx.size()) - 1;
     std::vector<double> len(L + 1, 0.0), turn(L + 1, 0.0);
@@ -510,14 +495,7 @@ std::vector<double> warpParameters(const std::vector<double>& u, const std::vect
 }
 
 std::vector<double> dataParameters(const Problem& pb, double power) {
-    const int L = static_cast<int>(pb.qx.size()) - 1;
-    std::vector<double> t(L + 1, 0.0);
-    for (int j = 1; j <= L; ++j) {
-        const double len = std::hypot(pb.qx[j] - pb.qx[j - 1], pb.qy[j] - pb.qy[j - 1]);
-        t[j] = t[j - 1] + (power == 1 ? len : std::pow(len, power));
-    }
-    for (int j = 1; j <= L; ++j) t[j] = t[L] > 0 ? t[j] / t[L] : static_cast<double>(j) / L;
-    return t;
+    return ortho::polylineParameters(pb.qx, pb.qy, power);
 }
 
 }  // namespace talven::lsq

@@ -1,7 +1,7 @@
 // The pieces of the least-squares Bezier fit: the unknowns as an affine map of the control
 // points, the data relative to their centre, the keeper of the best set the exact measure has
 // seen, and the steps the fit combines (parametric least squares, the measure linearised for
-// fixed pairs, the compass search, degree elevation). Internal to the fit.
+// fixed pairs, the compass search). Internal to the fit.
 #pragma once
 
 #include <cmath>
@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "analysis/bezier_layout.h"
 #include "analysis/fit_measure.h"
 #include "analysis/fit_pairs.h"
 #include "kernel/curve_document.h"
@@ -18,36 +19,8 @@ namespace talven::lsq {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-struct Dof {
-    int point;
-    double dx, dy;  // unit direction in which z moves the point
-};
-
-// Control points as an affine function of z: P_i = base_i + sum over dofs of z_k * dir_k.
-struct Layout {
-    int n = 0;  // last index
-    std::vector<double> baseX, baseY;
-    std::vector<Dof> dofs;
-
-    void points(const std::vector<double>& z, std::vector<double>& x,
-                std::vector<double>& y) const {
-        x = baseX;
-        y = baseY;
-        for (size_t k = 0; k < dofs.size(); ++k) {
-            x[dofs[k].point] += z[k] * dofs[k].dx;
-            y[dofs[k].point] += z[k] * dofs[k].dy;
-        }
-    }
-    // The z that puts each point nearest to (x, y) within its constraints.
-    std::vector<double> project(const std::vector<double>& x, const std::vector<double>& y) const {
-        std::vector<double> z(dofs.size());
-        for (size_t k = 0; k < dofs.size(); ++k) {
-            const int i = dofs[k].point;
-            z[k] = (x[i] - baseX[i]) * dofs[k].dx + (y[i] - baseY[i]) * dofs[k].dy;
-        }
-        return z;
-    }
-};
+using Dof = LayoutDof;
+using Layout = BezierLayout;
 
 inline void unitOr(double dx, double dy, double& ux, double& uy) {
     const double r = std::hypot(dx, dy);
@@ -257,8 +230,5 @@ double normalDeviate(uint32_t& state, double scale = 1);
 // drives the fixed pseudo-random sequence. Returns the best z.
 std::vector<double> randomSearch(const Layout& lay, std::vector<double> z, Tracker& tr, double step,
                                  double minStep, long budget, uint32_t& state);
-
-// Degree elevation by one: the same curve with one control point more.
-void elevate(std::vector<double>& x, std::vector<double>& y);
 
 }  // namespace talven::lsq

@@ -349,12 +349,13 @@ TEST(LeastSquaresFit, StaysWithTheData) {
 
 // The deeper search the benchmarks ask for (warped starts after the usual search) only adds
 // to what the usual search finds: never worse, with the measure reported exactly, and its
-// curve kept with the data. On the cosine bump with 10 points on the end tangents it finds a
-// deeper minimum than the usual search (0.00693 world units with 60 warps, against 0.00708).
+// curve kept with the data. On the cosine bump with 8 points and free ends it finds a deeper
+// minimum than the usual search (0.00568 world units with 60 warps, against 0.00605).
 TEST(LeastSquaresFit, DeeperSearchOnlyAdds) {
     const DataShape d = fitcases::toShape(fitcases::cosineBump(60));
     LeastSquaresRequest req;
-    req.count = 10;
+    req.count = 8;
+    req.constrainSlope = false;
     const LeastSquaresResult usual = leastSquaresFit(d, req, {});
     req.warps = 60;
     const LeastSquaresResult deeper = leastSquaresFit(d, req, {});
@@ -371,7 +372,10 @@ TEST(LeastSquaresFit, DeeperSearchOnlyAdds) {
 // (the fit then stopped at 0.00733); the other two are the least figures the reference search of
 // tests/analysis/fit_reference.h reached in runs of bench_fit_ratio (40 random starts of a
 // (1+1) evolution strategy with covariance adaptation, 4,000 measures each, the best ten and the
-// fit's result polished with 16,000 measures, 20 hops from the best).
+// fit's result polished with 16,000 measures, 20 hops from the best). The airfoil's lower surface
+// with 8 points is turned at the nose with two control points by its best fit known (0.000706,
+// the deeper search's figure); fits that start only from fixed parameters stop at 0.00149 with
+// one.
 TEST(LeastSquaresFit, WithinATenthOfTheBestKnownFit) {
     const struct {
         const char* name;
@@ -384,6 +388,8 @@ TEST(LeastSquaresFit, WithinATenthOfTheBestKnownFit) {
         {"airfoil upper surface, 6 points, free ends", fitcases::naca2412Upper(), 6, false,
          0.00205978},
         {"noisy sine, 8 points, tangents", fitcases::noisySine(150), 8, true, 0.10956},
+        {"airfoil lower surface, 8 points, tangents",
+         fitcases::nacaSurface(0.02, 0.4, 0.12, 121, false), 8, true, 0.000706112},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
