@@ -22,7 +22,18 @@
 // DEEP=W fits each row again with W warped starts of the deeper search (LeastSquaresRequest::
 // warps), with the seeds 1..K (or the first alone), to find how low the measure goes:
 //   deeplow, deepfar, deepcrowd  the least average error found so, its curve's `far` and `crowd`
-// POINTS=1 prints the control points (world units) of the fit, and with DEEP of that curve.
+//   rms    the root mean square true distance of the data points from the fit's curve: how
+//          closely it reproduces the data (each point measured to its foot point on the curve)
+// CLOSE=W runs the deeper search with W warps (seeds 1..K) once more, keeping only curves that
+// reproduce the data at least as closely as the fit (rms) and have no hook at an end
+// (LeastSquaresRequest::rmsLimit): whether a lower measure is to be had without fitting the
+// data worse. The measure rewards curves that linger where the data are straight, hug the
+// chords between data points or park; this yardstick leaves those out unless they also come
+// closer to the data.
+//   closelow, closerms  the least average error found so, and its curve's rms
+//   closeratio          lsq / closelow
+// POINTS=1 prints the control points (world units) of the fit, with DEEP of the deeper curve
+// and with CLOSE of the closer one.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -168,6 +179,8 @@ void BM_FitRatio(benchmark::State& state, const Row& row) {
     state.counters["fewer"] = lsq(d, row.count - 1, row.slope).error / fc::kTwips;
     state.counters["far"] = fc::farthestFromData(d, r.ctrlX, r.ctrlY) / fc::kTwips;
     state.counters["crowd"] = fc::crowdedShare(d, r.ctrlX, r.ctrlY, 0.05);
+    const double rms = fc::rmsFromCurve(d, r.ctrlX, r.ctrlY);
+    state.counters["rms"] = rms / fc::kTwips;
     const bool points = std::getenv("POINTS") != nullptr;
     if (points) printPoints("fit", row.name, r.ctrlX, r.ctrlY);
     const char* seedsText = std::getenv("SEEDS");
@@ -197,6 +210,31 @@ void BM_FitRatio(benchmark::State& state, const Row& row) {
             fc::farthestFromData(d, deepest.ctrlX, deepest.ctrlY) / fc::kTwips;
         state.counters["deepcrowd"] = fc::crowdedShare(d, deepest.ctrlX, deepest.ctrlY, 0.05);
         if (points) printPoints("deep", row.name, deepest.ctrlX, deepest.ctrlY);
+    }
+    const char* closeText = std::getenv("CLOSE");
+    const int closeWarps = closeText ? std::atoi(closeText) : 0;
+    if (closeWarps > 0) {
+        // The same deeper search among the curves that reproduce the data at least as closely
+        // as the fit and have no hook at an end (see LeastSquaresRequest::rmsLimit).
+        LeastSquaresResult closest = r;
+        for (int s = 1; s <= std::max(seeds, 1); ++s) {
+            LeastSquaresRequest req;
+            req.count = row.count;
+            req.constrainSlope = row.slope;
+            req.seed = static_cast<uint32_t>(s);
+            req.warps = closeWarps;
+            req.rmsLimit = rms;
+            try {
+                LeastSquaresResult f = leastSquaresFit(d, req, {});
+                if (f.error < closest.error) closest = f;
+            } catch (const FitFault&) {
+                // no curve of the count reproduces the data that closely: the fit stands
+            }
+        }
+        state.counters["closelow"] = closest.error / fc::kTwips;
+        state.counters["closeratio"] = closest.error > 0 ? r.error / closest.error : 1;
+        state.counters["closerms"] = fc::rmsFromCurve(d, closest.ctrlX, closest.ctrlY) / fc::kTwips;
+        if (points) printPoints("close", row.name, closest.ctrlX, closest.ctrlY);
     }
 }
 

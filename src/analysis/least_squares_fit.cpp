@@ -264,6 +264,7 @@ LeastSquaresResult leastSquaresFit(const DataShape& data, const LeastSquaresRequ
     pb.cx0 = (minX + maxX) / 2;
     pb.cy0 = (minY + maxY) / 2;
     pb.scan.emplace(pb.fx.data(), pb.fy.data(), L);
+    pb.rmsLimit = req.rmsLimit;
     const double extent = std::max({maxX - minX, maxY - minY, 1.0});
     // A curve on the data, or near them where it fits them poorly, is about as far from its
     // nearest data points as from their lines; one that runs along a line beyond the data
@@ -314,7 +315,7 @@ LeastSquaresResult leastSquaresFit(const DataShape& data, const LeastSquaresRequ
         const lsq::Layout lay =
             pb.layout(n, last && lockX, last && lockY, req.constrainSlope, sx, sy);
         if (req.bezier) buildBinomialRow(static_cast<int16_t>(n));
-        Tracker tr(pb, n);
+        Tracker tr(pb, n, last && req.bezier);
         std::vector<std::vector<double>> starts;
         size_t chord = 0;  // the start fitted at chord-length parameters
         starts.push_back(lay.project(sx, sy));

@@ -38,6 +38,14 @@ struct LeastSquaresRequest {
     // (Bezier form): 0 in the program; benchmarks ask for hundreds to find how low the measure
     // goes. The result is never worse than without them.
     int warps = 0;
+    // Where positive (Bezier form), only curves that reproduce the data this closely compete at
+    // the requested count: the root mean square true distance of the data points from the
+    // curve (canvas twips, each point to its foot point on the curve) at most this, and no hook
+    // (a curve that leaves its first or reaches its last point heading back against the data's
+    // first or last step). 0 in the program; benchmarks ask how low the measure goes among the
+    // curves that reproduce the data at least as closely as a given fit. Such a fit throws
+    // FitFault when no curve of the count qualifies.
+    double rmsLimit = 0;
 };
 
 struct LeastSquaresResult {

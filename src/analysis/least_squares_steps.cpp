@@ -494,6 +494,15 @@ std::vector<double> warpParameters(const std::vector<double>& u, const std::vect
     return t;
 }
 
+double rmsDistance(const Problem& pb, const std::vector<float>& px, const std::vector<float>& py) {
+    const ortho::Curve curve(std::vector<double>(px.begin(), px.end()),
+                             std::vector<double>(py.begin(), py.end()));
+    const ortho::FootPoints feet(curve);
+    double sum = 0, t = 0;
+    for (size_t j = 0; j < pb.fx.size(); ++j) sum += feet.project(pb.fx[j], pb.fy[j], t);
+    return pb.fx.empty() ? 0 : std::sqrt(sum / static_cast<double>(pb.fx.size()));
+}
+
 std::vector<double> dataParameters(const Problem& pb, double power) {
     return ortho::polylineParameters(pb.qx, pb.qy, power);
 }

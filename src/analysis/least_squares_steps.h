@@ -41,6 +41,9 @@ struct Problem {
     bool bezier = true;
     // How far a curve point may stray from the data (twips): see Tracker.
     double reach = kInf;
+    // Where positive, the largest root mean square true distance (twips) of the data points
+    // from a curve that competes at the requested count (LeastSquaresRequest::rmsLimit).
+    double rmsLimit = 0;
     std::optional<PairScan> scan;  // the measure's pairs over fx, fy (set once they are in place)
 
     // Puts the second and second-last points of a start set on the end tangents as the fits
@@ -111,6 +114,10 @@ struct Problem {
 bool bezierCurvePoints(const float* xs, const float* ys, int n, std::vector<float>& cx,
                        std::vector<float>& cy);
 
+// The root mean square true distance (twips) of the data points from the Bezier curve of the
+// control points (canvas twips): each point measured to its foot point on the curve.
+double rmsDistance(const Problem& pb, const std::vector<float>& px, const std::vector<float>& py);
+
 // Keeps the best control point set the exact measure has seen among the curves that stay with
 // the data. The measure takes each curve point's distance to the line through its two nearest
 // data points, and that line runs on without end: a curve that runs along it far beyond the
@@ -120,7 +127,11 @@ bool bezierCurvePoints(const float* xs, const float* ys, int n, std::vector<floa
 // for when no curve stays with the data.
 class Tracker {
   public:
-    Tracker(const Problem& pb, int n) : pb_(pb), n_(n) {}
+    // `limited`: only curves within Problem::rmsLimit of the data and without a hook compete.
+    // A curve beyond the limit measures its error plus twice its excess, so that the searches
+    // find their way back within it, and is never kept; a hooked curve counts as +inf.
+    Tracker(const Problem& pb, int n, bool limited = false)
+        : pb_(pb), n_(n), limited_(limited && pb.rmsLimit > 0) {}
 
     // The single-precision measure of the control points (relative twips), +inf where it
     // cannot be formed. Every finite figure competes for the best.
@@ -145,6 +156,13 @@ class Tracker {
             return kInf;
         }
         ++evaluations;
+        if (limited_) {
+            if (hooked(px, py)) return kInf;
+            // Beyond the limit, the excess leads the search back within it.
+            const double rms = rmsDistance(pb_, px, py);
+            if (!std::isfinite(rms)) return kInf;
+            if (rms > pb_.rmsLimit) return e + 2 * (rms - pb_.rmsLimit);
+        }
         if (stray > pb_.reach) {
             if (e < strayError) {
                 strayError = e;
@@ -180,8 +198,21 @@ class Tracker {
     long evaluations = 0;
 
   private:
+    // Whether the curve leaves its first or reaches its last point heading away from the data
+    // (its end leg pointing back against the data's first or last step): a hook past the end.
+    bool hooked(const std::vector<float>& px, const std::vector<float>& py) const {
+        const size_t L = pb_.fx.size() - 1;
+        const auto against = [&](size_t a, size_t b, size_t j, size_t k) {
+            return (double(px[b]) - px[a]) * (double(pb_.fx[k]) - pb_.fx[j]) +
+                       (double(py[b]) - py[a]) * (double(pb_.fy[k]) - pb_.fy[j]) <
+                   0;
+        };
+        return against(0, 1, 0, 1) || against(n_ - 1, n_, L - 1, L);
+    }
+
     const Problem& pb_;
     int n_;
+    bool limited_;
     double strayError = kInf;
     std::vector<float> strayX, strayY;
     std::vector<float> cx_, cy_;

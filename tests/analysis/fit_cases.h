@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "analysis/fit_measure.h"
+#include "analysis/orthogonal_fit.h"
 #include "kernel/curve_document.h"
 
 namespace talven::fitcases {
@@ -60,6 +61,19 @@ inline double farthestFromData(const DataShape& d, const std::vector<float>& ctr
         far = std::fmax(far, nearest);
     }
     return far;
+}
+
+// The root mean square true distance (twips) of the data points from the Bezier curve of the
+// control points, each point measured to its foot point on the curve: how closely the curve
+// reproduces the data, the way a user would judge it.
+inline double rmsFromCurve(const DataShape& d, const std::vector<float>& ctrlX,
+                           const std::vector<float>& ctrlY) {
+    const ortho::Curve curve(std::vector<double>(ctrlX.begin(), ctrlX.end()),
+                             std::vector<double>(ctrlY.begin(), ctrlY.end()));
+    const ortho::FootPoints feet(curve);
+    double sum = 0, t = 0;
+    for (int j = 0; j <= d.shapeLast; ++j) sum += feet.project(d.shapeX[j], d.shapeY[j], t);
+    return std::sqrt(sum / (d.shapeLast + 1));
 }
 
 // The largest share of the Bezier curve's points 1..kSegments whose nearest data points lie

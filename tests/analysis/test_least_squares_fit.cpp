@@ -367,6 +367,32 @@ TEST(LeastSquaresFit, DeeperSearchOnlyAdds) {
         << "world units: " << farthest / fitcases::kTwips;
 }
 
+// A fit asked to reproduce the data at least as closely as another (the benchmarks' yardstick)
+// keeps to that: its curve's RMS true distance within the limit and no hook at either end, its
+// error its measure; and a limit no curve of the count can meet is refused.
+TEST(LeastSquaresFit, HeldToAnRmsLimit) {
+    const DataShape d = fitcases::toShape(fitcases::sineWave(80));
+    LeastSquaresRequest req;
+    req.count = 9;
+    const LeastSquaresResult usual = leastSquaresFit(d, req, {});
+    req.rmsLimit = fitcases::rmsFromCurve(d, usual.ctrlX, usual.ctrlY);
+    req.warps = 20;
+    const LeastSquaresResult held = leastSquaresFit(d, req, {});
+    EXPECT_LE(fitcases::rmsFromCurve(d, held.ctrlX, held.ctrlY), req.rmsLimit);
+    EXPECT_EQ(held.error, measureOf(held.ctrlX, held.ctrlY, d));
+    const size_t n = held.ctrlX.size() - 1, L = d.shapeLast;
+    const auto ahead = [&](size_t a, size_t b, size_t j, size_t k) {
+        return (held.ctrlX[b] - held.ctrlX[a]) * (d.shapeX[k] - d.shapeX[j]) +
+                   (held.ctrlY[b] - held.ctrlY[a]) * (d.shapeY[k] - d.shapeY[j]) >=
+               0;
+    };
+    EXPECT_TRUE(ahead(0, 1, 0, 1));
+    EXPECT_TRUE(ahead(n - 1, n, L - 1, L));
+
+    req.rmsLimit = 1e-6;
+    EXPECT_THROW(leastSquaresFit(d, req, {}), FitFault);
+}
+
 // Three rows of the ratio table (bench_fit_ratio): the fit comes within 10 % of the best figure
 // known (world units). The cosine bump's 0.00582 is the best fit known when its fault was found
 // (the fit then stopped at 0.00733); the other two are the least figures the reference search of
