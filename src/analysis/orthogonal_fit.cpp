@@ -87,25 +87,6 @@ Curve::Curve(const std::vector<double>& px, const std::vector<double>& py)
     }
 }
 
-void Curve::fastEval(double t, double& px, double& py, double& d1x, double& d1y, double& d2x,
-                     double& d2y) const {
-    const int d = n - 1;
-    px = cx[d], py = cy[d];
-    d1x = d1y = d2x = d2y = 0;
-    for (int k = d - 1; k >= 0; --k) {
-        d2x = d2x * t + d1x, d2y = d2y * t + d1y;
-        d1x = d1x * t + px, d1y = d1y * t + py;
-        px = px * t + cx[k], py = py * t + cy[k];
-    }
-    d2x *= 2, d2y *= 2;
-}
-
-void Curve::fastPoint(double t, double& px, double& py) const {
-    const int d = n - 1;
-    px = cx[d], py = cy[d];
-    for (int k = d - 1; k >= 0; --k) px = px * t + cx[k], py = py * t + cy[k];
-}
-
 void Curve::eval(double t, double& px, double& py, double& d1x, double& d1y, double& d2x,
                  double& d2y) const {
     double b[kMaxPoints + 1], b1[kMaxPoints + 1], b2[kMaxPoints + 1];

@@ -32,10 +32,25 @@ struct Curve {
     // Point, first and second derivative at t (Bernstein form).
     void eval(double t, double& px, double& py, double& d1x, double& d1y, double& d2x,
               double& d2y) const;
-    // The same by Horner's scheme on the powers of t.
+    // The same by Horner's scheme on the powers of t (inline: the foot-point searches spend
+    // most of their time here).
     void fastEval(double t, double& px, double& py, double& d1x, double& d1y, double& d2x,
-                  double& d2y) const;
-    void fastPoint(double t, double& px, double& py) const;
+                  double& d2y) const {
+        const int d = n - 1;
+        px = cx[d], py = cy[d];
+        d1x = d1y = d2x = d2y = 0;
+        for (int k = d - 1; k >= 0; --k) {
+            d2x = d2x * t + d1x, d2y = d2y * t + d1y;
+            d1x = d1x * t + px, d1y = d1y * t + py;
+            px = px * t + cx[k], py = py * t + cy[k];
+        }
+        d2x *= 2, d2y *= 2;
+    }
+    void fastPoint(double t, double& px, double& py) const {
+        const int d = n - 1;
+        px = cx[d], py = cy[d];
+        for (int k = d - 1; k >= 0; --k) px = px * t + cx[k], py = py * t + cy[k];
+    }
 };
 
 // Foot points on a curve: the best of 129 evenly spaced samples, then a Newton search on the
