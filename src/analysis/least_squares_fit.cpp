@@ -296,7 +296,7 @@ LeastSquaresResult leastSquaresFit(const DataShape& data, const LeastSquaresRequ
     std::vector<double> lowX, lowY;  // the best set of the previous count
     // The data as the orthogonal-distance fit takes them (Bezier form).
     ortho::Problem op;
-    for (int j = 0; j <= L; ++j) {
+    for (int j = 0; req.bezier && j <= L; ++j) {
         op.px.push_back(pb.qx[j] / extent);
         op.py.push_back(pb.qy[j] / extent);
     }

@@ -322,7 +322,7 @@ std::vector<double> linearisedPolish(const Problem& pb, const Layout& lay, std::
             double fixed = nx * -ox + ny * -oy;
             for (int k = 0; k <= n; ++k) fixed += B[k] * (nx * lay.baseX[k] + ny * lay.baseY[k]);
             for (int k = 0; k < m; ++k) {
-                const Dof& d = lay.dofs[k];
+                const LayoutDof& d = lay.dofs[k];
                 rows[(i - 1) * m + k] = B[d.point] * (nx * d.dx + ny * d.dy);
             }
             rhs[i - 1] = -fixed;
@@ -492,15 +492,6 @@ std::vector<double> warpParameters(const std::vector<double>& u, const std::vect
         t[j] = (cum[g] + (p - g) * (cum[g + 1] - cum[g])) / cum[kGrid];
     }
     return t;
-}
-
-double rmsDistance(const Problem& pb, const std::vector<float>& px, const std::vector<float>& py) {
-    const ortho::Curve curve(std::vector<double>(px.begin(), px.end()),
-                             std::vector<double>(py.begin(), py.end()));
-    const ortho::FootPoints feet(curve);
-    double sum = 0, t = 0;
-    for (size_t j = 0; j < pb.fx.size(); ++j) sum += feet.project(pb.fx[j], pb.fy[j], t);
-    return pb.fx.empty() ? 0 : std::sqrt(sum / static_cast<double>(pb.fx.size()));
 }
 
 std::vector<double> dataParameters(const Problem& pb, double power) {

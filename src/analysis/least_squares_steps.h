@@ -13,13 +13,13 @@
 #include "analysis/bezier_layout.h"
 #include "analysis/fit_measure.h"
 #include "analysis/fit_pairs.h"
+#include "analysis/orthogonal_fit.h"
 #include "kernel/curve_document.h"
 
 namespace talven::lsq {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-using Dof = LayoutDof;
 using Layout = BezierLayout;
 
 inline void unitOr(double dx, double dy, double& ux, double& uy) {
@@ -114,10 +114,6 @@ struct Problem {
 bool bezierCurvePoints(const float* xs, const float* ys, int n, std::vector<float>& cx,
                        std::vector<float>& cy);
 
-// The root mean square true distance (twips) of the data points from the Bezier curve of the
-// control points (canvas twips): each point measured to its foot point on the curve.
-double rmsDistance(const Problem& pb, const std::vector<float>& px, const std::vector<float>& py);
-
 // Keeps the best control point set the exact measure has seen among the curves that stay with
 // the data. The measure takes each curve point's distance to the line through its two nearest
 // data points, and that line runs on without end: a curve that runs along it far beyond the
@@ -159,7 +155,8 @@ class Tracker {
         if (limited_) {
             if (hooked(px, py)) return kInf;
             // Beyond the limit, the excess leads the search back within it.
-            const double rms = rmsDistance(pb_, px, py);
+            const double rms =
+                ortho::rmsDistance(px, py, pb_.fx.data(), pb_.fy.data(), pb_.fx.size());
             if (!std::isfinite(rms)) return kInf;
             if (rms > pb_.rmsLimit) return e + 2 * (rms - pb_.rmsLimit);
         }

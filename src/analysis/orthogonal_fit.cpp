@@ -162,6 +162,16 @@ double FootPoints::polish(double px, double py, double lo, double hi, double tt,
     return bestD;
 }
 
+double rmsDistance(const std::vector<float>& ctrlX, const std::vector<float>& ctrlY, const float* x,
+                   const float* y, size_t count) {
+    const Curve curve(std::vector<double>(ctrlX.begin(), ctrlX.end()),
+                      std::vector<double>(ctrlY.begin(), ctrlY.end()));
+    const FootPoints feet(curve);
+    double sum = 0, t = 0;
+    for (size_t j = 0; j < count; ++j) sum += feet.project(x[j], y[j], t);
+    return count == 0 ? 0 : std::sqrt(sum / static_cast<double>(count));
+}
+
 std::vector<double> linearFit(const Problem& pr, const std::vector<double>& u) {
     const auto p = static_cast<Eigen::Index>(pr.layout.dofs.size());
     Mat h = Mat::Zero(p, p);

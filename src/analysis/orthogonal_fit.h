@@ -10,6 +10,7 @@
 // from several places (least squares at fixed parameters, a fit with fewer points raised).
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "analysis/bezier_layout.h"
@@ -73,6 +74,12 @@ class FootPoints {
     const Curve& c_;
     mutable std::vector<double> sx_, sy_;  // the samples, taken when a search first needs them
 };
+
+// The root mean square true distance of the points (x[j], y[j]), j < count, from the Bezier curve
+// of the control points (ctrlX, ctrlY): each point measured to its foot point on the curve.
+// 0 without points.
+double rmsDistance(const std::vector<float>& ctrlX, const std::vector<float>& ctrlY, const float* x,
+                   const float* y, size_t count);
 
 // The points and the curve's constraints, in one frame. The damping and the tolerances assume
 // an extent of about 1.

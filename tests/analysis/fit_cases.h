@@ -68,12 +68,8 @@ inline double farthestFromData(const DataShape& d, const std::vector<float>& ctr
 // reproduces the data, the way a user would judge it.
 inline double rmsFromCurve(const DataShape& d, const std::vector<float>& ctrlX,
                            const std::vector<float>& ctrlY) {
-    const ortho::Curve curve(std::vector<double>(ctrlX.begin(), ctrlX.end()),
-                             std::vector<double>(ctrlY.begin(), ctrlY.end()));
-    const ortho::FootPoints feet(curve);
-    double sum = 0, t = 0;
-    for (int j = 0; j <= d.shapeLast; ++j) sum += feet.project(d.shapeX[j], d.shapeY[j], t);
-    return std::sqrt(sum / (d.shapeLast + 1));
+    return ortho::rmsDistance(ctrlX, ctrlY, d.shapeX.data(), d.shapeY.data(),
+                              static_cast<size_t>(d.shapeLast) + 1);
 }
 
 // The largest share of the Bezier curve's points 1..kSegments whose nearest data points lie
