@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <stdexcept>
 
+#include "flow/cfd_diffuser.h"
+
 namespace talven {
 
 // Check5(0..2) of the dialog.
@@ -22,7 +24,7 @@ enum class ProblemKind : int16_t {
     BoundaryElement = 1,   // "Potential flow / BE"  -> solveBE
     Test1 = 2,             // "Test 1 : f(y) = sum{abs(y-y0)}"
     Test2 = 3,             // "Test 2 : f(y) = Half circle"
-    Diffuser = 4           // "Diffuser / CAFFA": never selectable, evaluates nothing
+    Diffuser = 4           // "Diffuser / CFD (OpenFOAM)" -> solveDiffuser (viscous, OpenFOAM)
 };
 
 // The values handed to a driver, in the dialog's order. Steps are canvas twips (the dialog's
@@ -47,6 +49,11 @@ struct ObjectiveSetup {
     bool displayProcess = true;  // Check1(2) "Display process"
     bool directionOnly = true;   // Check3 "Display flow direction only"
     bool printFlowTxt = false;   // Check2 "Print  flow.txt "
+    // The diffuser problem: its settings, the flag that ends its solver runs early (set while a
+    // run is stopped), and the value a failed run counts as (the worst for the run's objective).
+    CfdSettings cfd;
+    const CfdStop* cfdStop = nullptr;
+    float failedValue = kCfdFailedValue;
 };
 
 // An arithmetic fault inside a solver (a division by zero, an overflow, the logarithm of zero,

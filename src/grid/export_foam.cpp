@@ -369,6 +369,24 @@ std::vector<FoamFile> foamCaseFiles(const ExportGrid& g, double thickness) {
     return files;
 }
 
+std::string foamHeader(const char* cls, const char* location, const char* object) {
+    return header(cls, location, object);
+}
+
+std::vector<FoamFile> foamMeshFiles(const ExportGrid& g, double thickness) {
+    std::vector<FoamFile> files = foamCaseFiles(g, thickness);
+    std::erase_if(files,
+                  [](const FoamFile& f) { return f.path.rfind("constant/polyMesh/", 0) != 0; });
+    return files;
+}
+
+int foamRightFaceIndex(const ExportGrid& g, int b, int a) {
+    // Each cell owns its right face (but in the last column) and its upper face (but in the
+    // last row), in that order.
+    const int rowsBefore = b * ((g.nx - 1) + g.nx);
+    return rowsBefore + a * (1 + (b + 1 < g.ny ? 1 : 0));
+}
+
 bool writeFoamCase(const ExportGrid& grid, double thickness, const std::string& dir,
                    std::string* error) {
     auto fail = [&](const std::string& why) {

@@ -31,6 +31,17 @@ struct FoamFile {
 // Every file of the case, thickness > 0 in world units.
 std::vector<FoamFile> foamCaseFiles(const ExportGrid& grid, double thickness);
 
+// The "FoamFile" header of a case file; location may be "".
+std::string foamHeader(const char* cls, const char* location, const char* object);
+
+// The mesh alone: constant/polyMesh/points, faces, owner, neighbour and boundary.
+std::vector<FoamFile> foamMeshFiles(const ExportGrid& grid, double thickness);
+
+// The number of the internal face between cell (b, a) and cell (b, a + 1) in the mesh's face
+// order (a + 1 < grid.nx); its normal points from cell (b, a) to cell (b, a + 1) in a grid that
+// is not reversed.
+int foamRightFaceIndex(const ExportGrid& grid, int b, int a);
+
 // Writes the case into folder dir: the files go to a new temporary folder beside it, which is
 // then renamed to dir. dir may be new, an empty folder, or an earlier case (a folder holding
 // system/controlDict), which is replaced whole; any other existing folder is refused.

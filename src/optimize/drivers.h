@@ -43,6 +43,10 @@ struct DriverHooks {
                        const std::vector<float>& xs, const std::vector<float>& ys, int m,
                        int pinCount)>
         displayed;
+    // After each display evaluation of the diffuser problem: its result (wall rows, the field).
+    std::function<void(const CfdResult& result)> cfdDisplayed;
+    // An evaluation of the diffuser problem failed (it counts as the worst value); the reason.
+    std::function<void(const std::string& reason)> evaluationFailed;
 };
 
 enum class RunEnd {
