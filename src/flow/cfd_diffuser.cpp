@@ -348,6 +348,7 @@ CfdResult solveDiffuser(const std::vector<double>& x, const std::vector<double>&
     const fs::path caseDir = tmp.path() / "case", home = tmp.path() / "home";
     fs::create_directories(home, ec);
     if (!writeFiles(caseDir, diffuserCaseFiles(mesh, s), &r.error)) return r;
+    if (s.caseHook) s.caseHook(caseDir.string());
 
     ProcessSpec spec;
     spec.env = foam.env;

@@ -35,6 +35,9 @@ struct CfdSettings {
     int cores = 1;            // per evaluation: > 1 runs decomposePar and mpirun
     std::string keepCase;     // "" removes the case; otherwise the folder it is kept in
     double timeLimit = 1800;  // seconds of wall time before the solver counts as hung
+    // Called with the case folder once its files are written, before any program runs: for
+    // checks and experiments on the case (a test breaks it on purpose).
+    std::function<void(const std::string& caseDir)> caseHook;
 };
 
 // Iterations between two writes of the fields, where convergence is judged.

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <stdexcept>
+#include <string>
 
 #include "flow/cfd_diffuser.h"
 
@@ -54,6 +55,9 @@ struct ObjectiveSetup {
     CfdSettings cfd;
     const CfdStop* cfdStop = nullptr;
     float failedValue = kCfdFailedValue;
+    // "Keep cases": when not empty, every evaluation's case is kept in this folder as
+    // case-0001, case-0002, ... in the order of the evaluations.
+    std::string cfdCaseFolder;
 };
 
 // An arithmetic fault inside a solver (a division by zero, an overflow, the logarithm of zero,

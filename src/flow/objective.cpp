@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "flow/be_solver.h"
+#include "flow/cfd_objective.h"
 #include "flow/fd_solver.h"
 
 namespace talven {
@@ -87,7 +88,9 @@ void evalObjective(DesignerHost& host, const ObjectiveSetup& setup, const float*
                    const float* ys, int n, int displayFlag, float& value, int nx, int ny,
                    float outletV, int pinCount, float relaxation, float& rowSpacing) {
     if (displayFlag != 0) {
-        if (setup.problem == ProblemKind::Test2)
+        if (setup.problem == ProblemKind::Diffuser)
+            evalDiffuserDisplay(host, setup, xs, ys, n, value, nullptr);
+        else if (setup.problem == ProblemKind::Test2)
             value = test2Objective(host.canvas(), xs, ys, n);
         else
             solveFD(host, setup, xs, ys, n, 1, value, nx, ny, outletV, relaxation, rowSpacing);
@@ -123,7 +126,7 @@ PlainEvaluation evaluatePlain(const ObjectiveSetup& setup, ViewMapping view, con
             value = test2Objective(recorder, xs, ys, n);
             break;
         case ProblemKind::Diffuser:
-            valueSet = false;  // cannot be chosen; nothing to evaluate
+            evaluateDiffuserPlain(setup, view, xs, ys, n, value, result.failure, &result.cfd);
             break;
     }
     result.valueSet = valueSet;

@@ -3,6 +3,7 @@
 // potential-flow solver, or one of the two geometric test problems - and returns one number.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,10 @@ struct PlainEvaluation {
     // conversion resets a zoom below 1e-7 to 1, as it does on the designer's mapping.
     float mappingZoom = 1;
     std::vector<EvalEffect> effects;
+    // The diffuser problem: why its solve failed ("" when it did not); the value is then the
+    // setup's failedValue.
+    std::string failure;
+    std::shared_ptr<const CfdResult> cfd;  // its whole result
 };
 
 // A plain evaluation (displayFlag 0) of setup.problem as a function of its arguments alone: it

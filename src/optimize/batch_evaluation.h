@@ -15,6 +15,8 @@
 // may write flow.txt, so the driver calls evalObjective for it as before.
 #pragma once
 
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "flow/flow_settings.h"
@@ -29,6 +31,11 @@ struct Candidate {
     // In: the value held before the call, which a solver error leaves in place (as
     // evalObjective leaves its value argument). Out: the objective value.
     float value = 0;
+    // The diffuser problem: the folder its case is kept in ("" none), and, out, why its solve
+    // failed ("" when it did not).
+    std::string cfdCase;
+    std::string failure;
+    std::shared_ptr<const CfdResult> cfd;  // out: the diffuser's whole result
 };
 
 // Evaluates every candidate as a plain evaluation of setup.problem with the grid, outlet value
@@ -52,5 +59,13 @@ void evaluateBatch(DesignerHost& host, const ObjectiveSetup& setup, const OptSet
 // The number of threads "all cores" means on this machine: the OpenMP default (the processor
 // count, or OMP_NUM_THREADS when it is set), at least 1.
 int defaultEvaluationJobs();
+
+// The diffuser problem's batches: each candidate is one solver run, as many at once as jobs says
+// (0 or less: the cores divided by the cores each run takes). They run on threads of their own
+// while the calling thread polls for a stop request (host.ui().stopRequested()) and shows
+// "Evaluation k of n" in the status line; a stop ends the running solvers within a second. The
+// results are replayed in candidate order as for the other problems.
+void evaluateDiffuserBatch(DesignerHost& host, const ObjectiveSetup& setup,
+                           std::vector<Candidate>& candidates, int jobs);
 
 }  // namespace talven

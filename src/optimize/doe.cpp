@@ -34,7 +34,7 @@ class DoeRun {
         if (s_.gridNx < 8) s_.gridNx = 8;
         if (s_.gridNy < 8) s_.gridNy = 8;
         host_.showTableTab(c_);
-        k_ = n_ - 1 + (o_.freeEnd ? 1 : 0);
+        k_ = n_ - 1 + (o_.freeEnd && o_.setup.problem != ProblemKind::Diffuser ? 1 : 0);
         if (n_ + 1 < 3) {
             refuseTooFewPoints(host_, 3);
             out_.end = RunEnd::TooFewPoints;
@@ -103,7 +103,9 @@ class DoeRun {
         }
         sign_ = kind_ == 0 ? 1 : -1;
         s_.tolerance = K_;
-        if (s_.maxIterations >= 1) doc.ctrlY[n_][c_] = doc.ctrlY[0][c_];
+        // A diffuser's outlet height is its area ratio: both its end points stay.
+        if (s_.maxIterations >= 1 && o_.setup.problem != ProblemKind::Diffuser)
+            doc.ctrlY[n_][c_] = doc.ctrlY[0][c_];
         X_.resize(n_ + 1);
         centreY_.resize(n_ + 1);
         for (int i = 0; i <= n_; ++i) {
@@ -157,6 +159,7 @@ class DoeRun {
                     solver = "Test 2 : fit to half circle";
                     break;
                 case ProblemKind::Diffuser:
+                    solver = "Flow solver : Diffuser / CFD (OpenFOAM)";
                     break;
             }
             w.text(solver).endLine();

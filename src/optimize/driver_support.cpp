@@ -1,9 +1,12 @@
 #include "optimize/driver_support.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 
+#include "flow/cfd_objective.h"
 #include "flow/objective.h"
 #include "kernel/curve_document.h"
 #include "platform/number_text.h"
@@ -65,7 +68,23 @@ int buildPointSet(const float* X, const float* Y, int n, bool useControlPoints, 
 
 RunEvaluator::RunEvaluator(DesignerHost& host, const OptSettings& settings,
                            const DriverOptions& options, const DriverHooks& hooks, int pinCount)
-    : host_(host), settings_(settings), options_(options), hooks_(hooks), pinCount_(pinCount) {}
+    : host_(host),
+      settings_(settings),
+      options_(options),
+      hooks_(hooks),
+      setup_(options.setup),
+      pinCount_(pinCount) {
+    switch (settings.objectiveKind) {
+        case 0:  // the larger value is the better
+            setup_.failedValue = -kCfdFailedValue;
+            break;
+        case 3:  // the value nearer the target
+            setup_.failedValue = static_cast<float>(double(settings.targetValue) + kCfdFailedValue);
+            break;
+        default:
+            setup_.failedValue = kCfdFailedValue;
+    }
+}
 
 void RunEvaluator::checkStop() {
     if (!finishing_ && host_.ui().stopRequested()) throw RunStopped{};
@@ -79,7 +98,17 @@ float RunEvaluator::checkedValue(float value) {
 void RunEvaluator::plain(const std::vector<float>& xs, const std::vector<float>& ys, int m,
                          float& value) {
     checkStop();
-    evalObjective(host_, options_.setup, settings_, xs.data(), ys.data(), m, 0, value, pinCount_,
+    if (setup_.problem == ProblemKind::Diffuser) {
+        std::vector<Candidate> one(1);
+        one[0].xs = xs;
+        one[0].ys = ys;
+        one[0].n = m;
+        one[0].value = value;
+        diffuserBatch(one);
+        value = one[0].value;
+        return;
+    }
+    evalObjective(host_, setup_, settings_, xs.data(), ys.data(), m, 0, value, pinCount_,
                   rowSpacing_);
     ++count_;
     checkedValue(value);
@@ -88,20 +117,120 @@ void RunEvaluator::plain(const std::vector<float>& xs, const std::vector<float>&
 void RunEvaluator::display(const std::vector<float>& xs, const std::vector<float>& ys, int m,
                            float& value) {
     checkStop();
-    evalObjective(host_, options_.setup, settings_, xs.data(), ys.data(), m, 1, value, pinCount_,
+    if (setup_.problem == ProblemKind::Diffuser) {
+        diffuserDisplay(xs, ys, m, value);
+        return;
+    }
+    evalObjective(host_, setup_, settings_, xs.data(), ys.data(), m, 1, value, pinCount_,
                   rowSpacing_);
     ++count_;
     checkedValue(value);
-    if (hooks_.displayed) hooks_.displayed(options_.setup, settings_, xs, ys, m, pinCount_);
+    if (hooks_.displayed) hooks_.displayed(setup_, settings_, xs, ys, m, pinCount_);
 }
 
 void RunEvaluator::batch(std::vector<Candidate>& candidates) {
     if (candidates.empty()) return;
     checkStop();
-    evaluateBatch(host_, options_.setup, settings_, candidates, pinCount_, rowSpacing_,
-                  options_.jobs);
+    if (setup_.problem == ProblemKind::Diffuser) {
+        diffuserBatch(candidates);
+        return;
+    }
+    evaluateBatch(host_, setup_, settings_, candidates, pinCount_, rowSpacing_, options_.jobs);
     count_ += static_cast<long>(candidates.size());
     for (const Candidate& c : candidates) checkedValue(c.value);
+}
+
+RunEvaluator::ShapeKey RunEvaluator::keyOf(const std::vector<float>& xs,
+                                           const std::vector<float>& ys, int m) {
+    ShapeKey key(xs.begin(), xs.begin() + m + 1);
+    key.insert(key.end(), ys.begin(), ys.begin() + m + 1);
+    return key;
+}
+
+void RunEvaluator::remember(const ShapeKey& key, std::shared_ptr<const CfdResult> result) {
+    constexpr size_t kKeptResults = 64;
+    if (results_.emplace(key, std::move(result)).second) recent_.push_back(key);
+    while (recent_.size() > kKeptResults) {
+        results_.erase(recent_.front());
+        recent_.pop_front();
+    }
+}
+
+void RunEvaluator::diffuserBatch(std::vector<Candidate>& candidates) {
+    // The shapes not solved before, each once.
+    std::vector<Candidate> todo;
+    std::vector<ShapeKey> keys;
+    std::vector<int> slot(candidates.size(), -1);
+    for (size_t i = 0; i < candidates.size(); ++i) {
+        const Candidate& c = candidates[i];
+        const ShapeKey key = keyOf(c.xs, c.ys, c.n);
+        if (values_.count(key)) continue;
+        const auto same = std::find(keys.begin(), keys.end(), key);
+        if (same != keys.end()) {
+            slot[i] = static_cast<int>(same - keys.begin());
+            continue;
+        }
+        slot[i] = static_cast<int>(todo.size());
+        keys.push_back(key);
+        todo.push_back(c);
+        if (!setup_.cfdCaseFolder.empty()) {
+            char name[32];
+            std::snprintf(name, sizeof name, "case-%04d", ++cases_);
+            todo.back().cfdCase = joinLogPath(setup_.cfdCaseFolder, name);
+        }
+    }
+    if (!todo.empty()) evaluateDiffuserBatch(host_, setup_, todo, options_.jobs);
+    // A stop during the batch ends the run before its values are used.
+    checkStop();
+    count_ += static_cast<long>(todo.size());
+    for (size_t k = 0; k < todo.size(); ++k) {
+        checkedValue(todo[k].value);
+        if (!todo[k].failure.empty()) {
+            if (hooks_.evaluationFailed) hooks_.evaluationFailed(todo[k].failure);
+            continue;
+        }
+        values_[keys[k]] = todo[k].value;
+        if (todo[k].cfd) remember(keys[k], todo[k].cfd);
+    }
+    for (size_t i = 0; i < candidates.size(); ++i) {
+        Candidate& c = candidates[i];
+        if (slot[i] >= 0) {
+            const Candidate& done = todo[static_cast<size_t>(slot[i])];
+            c.value = done.value;
+            c.failure = done.failure;
+            c.cfd = done.cfd;
+        } else {
+            c.value = values_[keyOf(c.xs, c.ys, c.n)];
+        }
+    }
+}
+
+void RunEvaluator::diffuserDisplay(const std::vector<float>& xs, const std::vector<float>& ys,
+                                   int m, float& value) {
+    const ShapeKey key = keyOf(xs, ys, m);
+    const auto known = results_.find(key);
+    // After a stop the final shape was solved before: its value stands, no solver is started.
+    if (known == results_.end() && finishing_ && host_.ui().stopRequested()) {
+        const auto v = values_.find(key);
+        if (v != values_.end()) {
+            value = v->second;
+            return;
+        }
+    }
+    std::shared_ptr<const CfdResult> result;
+    evalDiffuserDisplay(host_, setup_, xs.data(), ys.data(), m, value, &result,
+                        known == results_.end() ? nullptr : known->second);
+    if (known == results_.end()) ++count_;
+    checkedValue(value);
+    checkStop();
+    if (!result->ok) {
+        if (result->error != "stopped" && hooks_.evaluationFailed)
+            hooks_.evaluationFailed(result->error);
+        return;
+    }
+    values_[key] = value;
+    remember(key, result);
+    if (hooks_.cfdDisplayed) hooks_.cfdDisplayed(*result);
 }
 
 void RunEvaluator::record(float best) {

@@ -3,6 +3,9 @@
 // independent ones, polls for a stop request and records the history.
 #pragma once
 
+#include <deque>
+#include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -83,15 +86,33 @@ class RunEvaluator {
     // NaN or infinity may reach the shapes and logs).
     static float checkedValue(float value);
 
+    // The run's problem and options, with the value a failed evaluation counts as: the worst
+    // for the run's objective kind.
+    const ObjectiveSetup& setup() const { return setup_; }
+
   private:
+    using ShapeKey = std::vector<float>;
+    static ShapeKey keyOf(const std::vector<float>& xs, const std::vector<float>& ys, int m);
+    // The diffuser problem: a shape solved before is not solved again (its value, and for the
+    // last few shapes the whole result, are kept); failures are reported through the hooks.
+    void diffuserBatch(std::vector<Candidate>& candidates);
+    void diffuserDisplay(const std::vector<float>& xs, const std::vector<float>& ys, int m,
+                         float& value);
+    void remember(const ShapeKey& key, std::shared_ptr<const CfdResult> result);
+
     DesignerHost& host_;
     const OptSettings& settings_;
     const DriverOptions& options_;
     const DriverHooks& hooks_;
+    ObjectiveSetup setup_;
     int pinCount_;
     float rowSpacing_ = 0;
     long count_ = 0;
     bool finishing_ = false;
+    std::map<ShapeKey, float> values_;
+    std::map<ShapeKey, std::shared_ptr<const CfdResult>> results_;
+    std::deque<ShapeKey> recent_;
+    int cases_ = 0;
 };
 
 // The common frame of a run's status panel: the progress bar at 2 twips, "Please wait...".

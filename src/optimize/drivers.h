@@ -37,7 +37,8 @@ struct DriverHooks {
     std::function<void()> runStarted;    // an evaluating run begins (the history window opens)
     // After each evaluation group: the evaluations so far and the best objective value so far.
     std::function<void(long evaluations, float best)> record;
-    // After each display evaluation: the shape evaluated (xs, ys[0..m], canvas twips) with the
+    // After each display evaluation (not of the diffuser problem, which has cfdDisplayed): the
+    // shape evaluated (xs, ys[0..m], canvas twips) with the
     // run's problem, settings and pinned points (the "Wall pressure" window reads the wall).
     std::function<void(const ObjectiveSetup& setup, const OptSettings& settings,
                        const std::vector<float>& xs, const std::vector<float>& ys, int m,

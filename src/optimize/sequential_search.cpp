@@ -70,7 +70,9 @@ class SequentialSearchRun {
         host_.setBusy(true);
         bestValue_ = 100000;
         tol_ = std::fabs(s_.tolerance);
-        if (s_.maxIterations > 0) doc.ctrlY[n_][c_] = doc.ctrlY[0][c_];
+        // A diffuser's outlet height is its area ratio: both its end points stay.
+        if (s_.maxIterations > 0 && o_.setup.problem != ProblemKind::Diffuser)
+            doc.ctrlY[n_][c_] = doc.ctrlY[0][c_];
         curX_.resize(n_ + 1);
         curY_.resize(n_ + 1);
         for (int i = 0; i <= n_; ++i) {

@@ -59,7 +59,9 @@ class SteepestDescentRun {
   private:
     void start() {
         CurveSet& doc = host_.doc();
-        if (s_.maxIterations != 0) doc.ctrlY[n_][c_] = doc.ctrlY[0][c_];
+        // A diffuser's outlet height is its area ratio: both its end points stay.
+        if (s_.maxIterations != 0 && options_.setup.problem != ProblemKind::Diffuser)
+            doc.ctrlY[n_][c_] = doc.ctrlY[0][c_];
         X_.resize(n_ + 1);
         Y_.resize(n_ + 1);
         for (int i = 0; i <= n_; ++i) {
