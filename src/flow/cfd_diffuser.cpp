@@ -3,6 +3,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -176,7 +177,8 @@ Monitored runSolver(const ProcessSpec& spec, const fs::path& caseDir, const CfdS
         history.push_back(it);
         const bool writeTime = it.n % kCheckInterval == 0 || it.n >= s.maxIterations;
         if (!writeTime) return;
-        if (foamConverged(history)) {
+        const double worst = std::max({it.residualP, it.residualUx, it.residualUy});
+        if (s.residualStop > 0 ? worst >= 0 && worst < s.residualStop : foamConverged(history)) {
             m.decided = true;
             m.converged = true;
         } else if (it.n >= s.maxIterations) {

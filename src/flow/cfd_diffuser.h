@@ -38,6 +38,9 @@ struct CfdSettings {
     // Called with the case folder once its files are written, before any program runs: for
     // checks and experiments on the case (a test breaks it on purpose).
     std::function<void(const std::string& caseDir)> caseHook;
+    // For comparisons: when above 0, a run stops on its residuals alone, once the initial
+    // residuals of p and U are below this (the usual stop of steady solvers).
+    double residualStop = 0;
 };
 
 // Iterations between two writes of the fields, where convergence is judged.
