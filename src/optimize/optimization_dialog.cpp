@@ -1,7 +1,11 @@
 #include "optimize/optimization_dialog.h"
 
 #include <cfloat>
+#include <charconv>
+#include <climits>
 #include <cmath>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "optimize/doe_design.h"
@@ -12,6 +16,29 @@ namespace talven {
 namespace {
 constexpr int kBlue = 9;
 constexpr int kGridCap = 800;
+constexpr int kRed = 12;
+
+// The whole text, blanks around it aside, as a finite number; false for anything else.
+bool wholeTextNumber(const std::string& text, double& value) {
+    const size_t a = text.find_first_not_of(" \t");
+    if (a == std::string::npos) return false;
+    const size_t b = text.find_last_not_of(" \t") + 1;
+    const char* first = text.data() + a + (text[a] == '+' ? 1 : 0);
+    const char* last = text.data() + b;
+    double v = 0;
+    const auto [end, ec] = std::from_chars(first, last, v);
+    if (ec != std::errc() || end != last || !std::isfinite(v)) return false;
+    value = v;
+    return true;
+}
+
+// The same for a whole number from lo up to INT_MAX.
+bool wholeTextInteger(const std::string& text, int lo, int& value) {
+    double v = 0;
+    if (!wholeTextNumber(text, v) || v != std::floor(v) || v < lo || v > INT_MAX) return false;
+    value = static_cast<int>(v);
+    return true;
+}
 }  // namespace
 
 OptimizationDialog::OptimizationDialog(DesignerHost& host)
@@ -22,15 +49,19 @@ OptimizationDialog::OptimizationDialog(DesignerHost& host)
     Text7.onChange = [this] { Text7_Change(); };
     for (int i = 0; i < 3; ++i) Check5[i].onClick = [this, i] { Check5_Click(i); };
     for (int i = 0; i < 4; ++i) Check7[i].onClick = [this, i] { Check7_Click(i); };
+    for (int i = 0; i < 5; ++i) Option1[i].onClick = [this, i] { Option1_Click(i); };
     Command1.onClick = [this] { Command1_Click(); };
     Command2.onClick = [this] { Command2_Click(); };
     hooks.reopenDialog = [this] { show(); };
+    std::string why;
+    const bool available = openFoamAvailable(&why);
+    setDiffuserAvailable(available, why);
 }
 
 void OptimizationDialog::layout() {
-    // The window measures 3768 x 6900 twips with its border and title bar.
-    geometry = {0, 0, 3768, 6900};
-    SSTab1.geometry = {60, 60, 3525, 5760};
+    // The window measures 3768 x 8910 twips with its border and title bar.
+    geometry = {0, 0, 3768, 8910};
+    SSTab1.geometry = {60, 60, 3525, 7770};
     add(SSTab1);
 
     auto onPage = [this](Control& c, int page, Geometry g) {
@@ -76,9 +107,31 @@ void OptimizationDialog::layout() {
     }
     for (auto& o : Option1) group.push_back(&o);
     for (auto& o : Option1) o.group = group;
-    Option1[4].setEnabled(false);
     inFrame(Check9, Frame5, {300, 3870, 2800, 270});
     Check9.setEnabled(false);
+    // The diffuser's settings, in rows of a label and its box, below the problems.
+    onPage(fra_cfd, 1, {120, 4800, 3285, 2970});
+    struct CfdRow {
+        Label* label;
+        TextBox* box;
+    };
+    const CfdRow cfdRows[] = {{&lbl_reynolds, &txt_reynolds},
+                              {&lbl_cells, nullptr},
+                              {&lbl_tailpipe, &txt_tailpipe},
+                              {&lbl_cfdIterations, &txt_cfdIterations},
+                              {&lbl_cores, &txt_cores}};
+    for (int i = 0; i < 5; ++i) {
+        const int y = 270 + 390 * i;
+        inFrame(*cfdRows[i].label, fra_cfd, {180, y + 45, 1950, 255});
+        if (cfdRows[i].box) inFrame(*cfdRows[i].box, fra_cfd, {2160, y, 960, 315});
+    }
+    inFrame(txt_cellsAlong, fra_cfd, {2160, 660, 405, 315});
+    inFrame(lbl_cellsx, fra_cfd, {2610, 705, 120, 255});
+    inFrame(txt_cellsAcross, fra_cfd, {2745, 660, 375, 315});
+    inFrame(chk_keepCases, fra_cfd, {180, 2235, 2940, 270});
+    chk_keepCases.tip = "Keeps the OpenFOAM case of every evaluation in the folder \"cases\"";
+    inFrame(lbl_cfdMissing, fra_cfd, {180, 2580, 2940, 255});
+    lbl_cfdMissing.setForeColor(kRed);
 
     // Tab 2.
     onPage(Frame4, 2, {120, 480, 3285, 3270});
@@ -102,9 +155,9 @@ void OptimizationDialog::layout() {
         inFrame(Check7[i], Frame1, {180, 300 + 330 * i, i == 3 ? 1560 : 2800, 270});
     inFrame(Text10, Frame1, {1800, 1275, 960, 315});
 
-    Command1.geometry = {60, 5955, 1095, 375};
-    Command2.geometry = {1275, 5955, 1095, 375};
-    Command3.geometry = {2490, 5955, 1095, 375};
+    Command1.geometry = {60, 7965, 1095, 375};
+    Command2.geometry = {1275, 7965, 1095, 375};
+    Command3.geometry = {2490, 7965, 1095, 375};
     Command3.setEnabled(false);
     Command3.setVisible(false);
     add(Command1);
@@ -137,6 +190,28 @@ void OptimizationDialog::Check7_Click(int index) {
     if (!Check7[index].checked()) return;
     for (int i = 0; i < 4; ++i)
         if (i != index) Check7[i].setChecked(false);
+}
+
+void OptimizationDialog::Option1_Click(int) {
+    updateDiffuserControls();
+}
+
+void OptimizationDialog::setDiffuserAvailable(bool available, const std::string& why) {
+    diffuserAvailable_ = available;
+    Option1[4].setEnabled(available);
+    Option1[4].tip = available ? "" : why;
+    lbl_cfdMissing.tip = Option1[4].tip;
+    lbl_cfdMissing.setVisible(!available);
+    updateDiffuserControls();
+}
+
+void OptimizationDialog::updateDiffuserControls() {
+    const bool on = diffuserAvailable_ && Option1[4].selected();
+    Control* controls[] = {&lbl_reynolds,      &txt_reynolds,      &lbl_cells,    &txt_cellsAlong,
+                           &lbl_cellsx,        &txt_cellsAcross,   &lbl_tailpipe, &txt_tailpipe,
+                           &lbl_cfdIterations, &txt_cfdIterations, &lbl_cores,    &txt_cores,
+                           &chk_keepCases};
+    for (Control* c : controls) c->setEnabled(on);
 }
 
 void OptimizationDialog::startFromToolbox() {
@@ -235,6 +310,46 @@ bool OptimizationDialog::readSettings(OptSettings& s, OptMethod& method, DriverO
     options.sequentialChecked = Check5[0].checked();
     options.outputDir = outputDir;
     options.jobs = jobs;
+    return options.setup.problem != ProblemKind::Diffuser || readDiffuserSettings(options.setup);
+}
+
+bool OptimizationDialog::readDiffuserSettings(ObjectiveSetup& setup) {
+    auto refuse = [this](const Label& label, const std::string& rule) {
+        host_.ui().messageBox("\"" + label.caption() + "\" " + rule, kTitle, msg::kExclamation);
+        return false;
+    };
+    CfdSettings cfd = setup.cfd;
+    if (!wholeTextNumber(txt_reynolds.text(), cfd.reynolds) || cfd.reynolds <= 0)
+        return refuse(lbl_reynolds, "must be a number greater than 0.");
+    if (!wholeTextInteger(txt_cellsAlong.text(), 10, cfd.cellsAlong) ||
+        !wholeTextInteger(txt_cellsAcross.text(), 4, cfd.cellsAcross))
+        return refuse(lbl_cells, "must be whole numbers, at least 10 along and 4 across.");
+    if (!wholeTextNumber(txt_tailpipe.text(), cfd.tailpipe) || cfd.tailpipe <= 0)
+        return refuse(lbl_tailpipe, "must be a number greater than 0.");
+    if (!wholeTextInteger(txt_cfdIterations.text(), 1, cfd.maxIterations))
+        return refuse(lbl_cfdIterations, "must be a whole number of at least 1.");
+    if (!wholeTextInteger(txt_cores.text(), 1, cfd.cores))
+        return refuse(lbl_cores, "must be a whole number of at least 1.");
+
+    std::string caseFolder;
+    if (chk_keepCases.checked()) {
+        namespace fs = std::filesystem;
+        std::error_code ec;
+        const fs::path folder =
+            fs::absolute(fs::path(outputDir.empty() ? "." : outputDir) / "cases", ec)
+                .lexically_normal();
+        if (!ec) fs::create_directories(folder, ec);
+        if (ec || !fs::is_directory(folder, ec)) {
+            host_.ui().messageBox("The folder " + folder.string() +
+                                      " for the kept cases cannot be made" +
+                                      (ec ? ": " + ec.message() : std::string()) + ".",
+                                  kTitle, msg::kExclamation);
+            return false;
+        }
+        caseFolder = folder.string();
+    }
+    setup.cfd = cfd;
+    setup.cfdCaseFolder = caseFolder;
     return true;
 }
 

@@ -1,8 +1,9 @@
 // The settings dialog "Test optimization problems" (Form5): the optimisation method, the problem
 // evaluated for each candidate shape, the objective, the numeric settings of the drivers and of
-// the finite-difference solver, and the display and print options. "OK" reads them into
-// OptSettings and runs the chosen driver; "Cancel" hides the dialog. Opened modeless from the
-// menu ("Potential flow ") and the toolbox ("Test : Flow optimization").
+// the finite-difference solver and of the diffuser's OpenFOAM runs, and the display and print
+// options. "OK" reads them into OptSettings and runs the chosen driver; "Cancel" hides the
+// dialog. Opened modeless from the menu ("Potential flow ") and the toolbox ("Test : Flow
+// optimization").
 #pragma once
 
 #include <array>
@@ -49,8 +50,27 @@ class OptimizationDialog : public WindowModel {
          OptionButton("Option1(1)", "Potential flow / BE"),
          OptionButton("Option1(2)", "Test 1 : f(y) = sum{abs(y-y0)}", true),
          OptionButton("Option1(3)", "Test 2 : f(y) = Half circle"),
-         OptionButton("Option1(4)", "Diffuser / CAFFA")}};
+         OptionButton("Option1(4)", "Diffuser / CFD (OpenFOAM)")}};
     CheckBox Check9{"Check9", "zero slope in/out", true};
+
+    // Tab 1, below the problems: the diffuser's OpenFOAM runs. Enabled while the diffuser
+    // problem is selected; where OpenFOAM cannot run, the problem and these stay disabled and
+    // lbl_cfdMissing says so.
+    talven::Frame fra_cfd{"fra_cfd", "Diffuser / CFD"};
+    Label lbl_reynolds{"lbl_reynolds", "Reynolds number"};
+    TextBox txt_reynolds{"txt_reynolds", "200"};
+    Label lbl_cells{"lbl_cells", "Cells along x across"};
+    TextBox txt_cellsAlong{"txt_cellsAlong", "200"};
+    Label lbl_cellsx{"lbl_cellsx", "x"};
+    TextBox txt_cellsAcross{"txt_cellsAcross", "40"};
+    Label lbl_tailpipe{"lbl_tailpipe", "Tailpipe (exit heights)"};
+    TextBox txt_tailpipe{"txt_tailpipe", "4"};
+    Label lbl_cfdIterations{"lbl_cfdIterations", "Iteration limit"};
+    TextBox txt_cfdIterations{"txt_cfdIterations", "3000"};
+    Label lbl_cores{"lbl_cores", "Cores per evaluation"};
+    TextBox txt_cores{"txt_cores", "1"};
+    CheckBox chk_keepCases{"chk_keepCases", "Keep cases"};
+    Label lbl_cfdMissing{"lbl_cfdMissing", "OpenFOAM is not installed"};
 
     // Tab 2: the numbers and the objective.
     talven::Frame Frame4{"Frame4", ""};
@@ -87,6 +107,8 @@ class OptimizationDialog : public WindowModel {
     // Checking a method (objective) box unchecks the others; none may be checked.
     void Check5_Click(int index);
     void Check7_Click(int index);
+    // Selecting a problem enables the diffuser's settings for the diffuser alone.
+    void Option1_Click(int index);
 
     // "OK": reads the settings, caps the grid at 800 points, hides the dialog and runs the
     // chosen driver. A value that cannot be read, or a fraction the design cannot take, is
@@ -95,12 +117,18 @@ class OptimizationDialog : public WindowModel {
     // "Cancel": hides the dialog.
     void Command2_Click() { hide(); }
 
+    // Whether the diffuser problem can run here (the constructor asks openFoamAvailable); when
+    // not, the problem and its settings are disabled and the note shows, with why as its tip.
+    void setDiffuserAvailable(bool available, const std::string& why = "");
+    bool diffuserAvailable() const { return diffuserAvailable_; }
+
     // The toolbox button "Test : Flow optimization": shows k and the proposed fraction for the
     // active curve, then the dialog.
     void startFromToolbox();
 
     // The settings and options as "OK" reads them (steps before the driver runs); false after a
-    // refusal message.
+    // refusal message. For the diffuser problem also its OpenFOAM settings and, with "Keep
+    // cases", the folder "cases" in outputDir (made here when missing).
     bool readSettings(OptSettings& settings, OptMethod& method, DriverOptions& options);
 
     // Where the logs go ("" the current folder) and how many threads evaluate (0 all cores).
@@ -122,11 +150,14 @@ class OptimizationDialog : public WindowModel {
                    const DriverHooks& runHooks);
     bool readSingle(const TextBox& box, const std::string& caption, float& value);
     bool readWhole(const TextBox& box, const std::string& caption, int16_t& value);
+    bool readDiffuserSettings(ObjectiveSetup& setup);
+    void updateDiffuserControls();
 
     DesignerHost& host_;
     DriverOutcome lastOutcome_;
     OptSettings lastSettings_;
     bool running_ = false;
+    bool diffuserAvailable_ = false;
 };
 
 }  // namespace talven

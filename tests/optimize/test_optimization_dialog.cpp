@@ -33,8 +33,8 @@ TEST_F(DialogTest, DefaultsReadAsTheDialogShowsThem) {
     EXPECT_TRUE(o.setup.displayProcess);
     EXPECT_TRUE(o.setup.directionOnly);
     EXPECT_FALSE(o.printLog || o.freeEnd || o.useControlPoints || o.setup.printFlowTxt);
-    // "Diffuser / CAFFA" is shown greyed; "zero slope in/out" is shown only.
-    EXPECT_FALSE(dlg.Option1[4].enabled());
+    // The diffuser may be chosen where OpenFOAM runs; "zero slope in/out" is shown only.
+    EXPECT_EQ(dlg.Option1[4].enabled(), openFoamAvailable());
     EXPECT_FALSE(dlg.Check9.enabled());
     EXPECT_TRUE(dlg.Check9.checked());
     EXPECT_FALSE(dlg.Command3.visible());
