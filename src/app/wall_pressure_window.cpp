@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 
 #include "app/plot_frame.h"
 
@@ -28,6 +29,12 @@ void WallPressureWindow::paintEvent(QPaintEvent*) {
                     kWallPressureXCaption, kWallPressureYCaption});
 
     painter.setRenderHint(QPainter::Antialiasing, true);
+    // The legend's names end inside the plot area.
+    const QFontMetrics fm = painter.fontMetrics();
+    double legendX = p.right - 36;
+    for (const WallPlotCurve& c : p.curves)
+        legendX =
+            std::min(legendX, p.right - 4 - fm.horizontalAdvance(QString::fromStdString(c.solver)));
     double legendY = p.top + 12;
     for (const WallPlotCurve& c : p.curves) {
         if (c.pixels.empty()) continue;
@@ -36,9 +43,9 @@ void WallPressureWindow::paintEvent(QPaintEvent*) {
             path.lineTo(QPointF(c.pixels[i].first, c.pixels[i].second));
         painter.setPen(QPen(paletteQColor(c.color), 1.5));
         painter.drawPath(path);
-        painter.drawLine(QPointF(p.right - 60, legendY - 4), QPointF(p.right - 40, legendY - 4));
+        painter.drawLine(QPointF(legendX - 24, legendY - 4), QPointF(legendX - 4, legendY - 4));
         painter.setPen(paletteQColor(0));
-        painter.drawText(QPointF(p.right - 36, legendY), QString::fromStdString(c.solver));
+        painter.drawText(QPointF(legendX, legendY), QString::fromStdString(c.solver));
         legendY += 14;
     }
 }

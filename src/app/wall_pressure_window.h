@@ -1,6 +1,6 @@
 // The "Wall pressure" window: the pressure coefficient along the curve against x from the last
-// display evaluation of a flow (both solvers when both ran), Cp drawn upside down, repainted
-// whenever the model changes.
+// display evaluation of a flow (both solvers when both ran; the diffuser's two walls), Cp drawn
+// upside down, repainted whenever the model changes.
 #pragma once
 
 #include <QWidget>

@@ -90,9 +90,15 @@ Workbench::Workbench(Canvas& designerCanvas, Ui& ui)
     optimization.hooks.displayed = [this](const ObjectiveSetup& setup, const OptSettings& s,
                                           const std::vector<float>& xs,
                                           const std::vector<float>& ys, int m, int pins) {
+        if (setup.problem == ProblemKind::Diffuser) return;  // its walls come with cfdDisplayed
         const bool first = wallPressure.series().empty();
         wallPressure.set(displayWallSeries(setup.problem, designer.view(), xs.data(), ys.data(), m,
                                            s.gridNx, s.gridNy, s.relaxation, pins));
+        if (first && !wallPressure.series().empty()) wallPressure.show();
+    };
+    optimization.hooks.cfdDisplayed = [this](const CfdResult& result) {
+        const bool first = wallPressure.series().empty();
+        wallPressure.set(diffuserWallSeries(result));
         if (first && !wallPressure.series().empty()) wallPressure.show();
     };
     optimization.hooks.record = [this](long evaluations, float best) {

@@ -24,7 +24,8 @@ std::vector<WallSeries> displayWallSeries(ProblemKind problem, ViewMapping view,
                                           const float* ys, int n, int nx, int ny, float relaxation,
                                           int pinCount) {
     std::vector<WallSeries> out;
-    if (problem == ProblemKind::Test2 || n < 2) return out;
+    // The diffuser's walls come from its own solver (diffuserWallSeries).
+    if (problem == ProblemKind::Test2 || problem == ProblemKind::Diffuser || n < 2) return out;
     try {
         ScriptedUi quiet;  // the evaluation itself has shown its messages
         FdField field;
@@ -45,6 +46,25 @@ std::vector<WallSeries> displayWallSeries(ProblemKind problem, ViewMapping view,
         // A wall point beyond world range: nothing to show.
     }
     return out;
+}
+
+std::vector<WallSeries> diffuserWallSeries(const CfdResult& result) {
+    std::vector<WallSeries> out;
+    if (!result.ok) return out;
+    for (const auto& [name, rows] :
+         {std::pair{kWallUpper, &result.upper}, std::pair{kWallLower, &result.lower}}) {
+        WallSeries s{name, {}};
+        for (const CfdWallPoint& w : *rows) s.points.push_back({w.s, w.x, w.y, 0.0, w.cp});
+        out.push_back(std::move(s));
+    }
+    return out;
+}
+
+int wallSeriesColor(const std::string& name) {
+    if (name == "BE") return kWallBeColor;
+    if (name == kWallUpper) return kWallUpperColor;
+    if (name == kWallLower) return kWallLowerColor;
+    return kWallFdColor;
 }
 
 WallPlotLayout layoutWallPressure(const std::vector<WallSeries>& series, double width,
@@ -93,7 +113,7 @@ WallPlotLayout layoutWallPressure(const std::vector<WallSeries>& series, double 
     for (const WallSeries& s : series) {
         WallPlotCurve c;
         c.solver = s.solver;
-        c.color = s.solver == "BE" ? kWallBeColor : kWallFdColor;
+        c.color = wallSeriesColor(s.solver);
         for (const WallPoint& p : s.points)
             c.pixels.push_back(
                 {plot.left + (p.x - xr.lo) / (xr.hi - xr.lo) * (plot.right - plot.left),
@@ -109,17 +129,23 @@ std::string wallPressureSvg(const std::vector<WallSeries>& series, int width, in
     std::string out =
         frameStart({width, height, kWallPressureTitle, p.left, p.top, p.right, p.bottom, p.xTicks,
                     p.cpTicks, kWallPressureXCaption, kWallPressureYCaption});
+    // The legend's names end inside the plot area: about 6 pixels a letter at this size.
+    double legendX = p.right - 36;
+    for (const WallPlotCurve& c : p.curves)
+        legendX = std::min(legendX, p.right - 4 - 6.0 * static_cast<double>(c.solver.size()));
     double legendY = p.top + 12;
     for (const WallPlotCurve& c : p.curves) {
-        out += "<polyline class=\"" + c.solver + "\" fill=\"none\" stroke=\"" + colorText(c.color) +
+        std::string cls = c.solver;  // one class name: "upper wall" -> "upper-wall"
+        std::replace(cls.begin(), cls.end(), ' ', '-');
+        out += "<polyline class=\"" + cls + "\" fill=\"none\" stroke=\"" + colorText(c.color) +
                "\" stroke-width=\"1.5\" points=\"";
         for (size_t i = 0; i < c.pixels.size(); ++i) {
             if (i > 0) out += ' ';
             out += num(c.pixels[i].first) + "," + num(c.pixels[i].second);
         }
         out += "\"/>\n";
-        out += line(p.right - 60, legendY - 4, p.right - 40, legendY - 4, c.color);
-        out += text(p.right - 36, legendY, "start", c.solver);
+        out += line(legendX - 24, legendY - 4, legendX - 4, legendY - 4, c.color);
+        out += text(legendX, legendY, "start", c.solver);
         legendY += 14;
     }
     out += "</svg>\n";

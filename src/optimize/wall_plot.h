@@ -1,6 +1,7 @@
 // The "Wall pressure" window's model: the pressure coefficient along the channel's upper wall
 // (the curve) against x, for the finite-difference solver and, when it ran too, the
-// boundary-element solver, as the display evaluation of a flow leaves it; and its picture -
+// boundary-element solver, as the display evaluation of a flow leaves it - or, for the
+// diffuser, along both walls of OpenFOAM's channel and tailpipe; and its picture -
 // the Cp axis drawn upside down, negative values up, as aerodynamicists draw it - laid out once
 // for the SVG file of the batch tool and the window of the program.
 #pragma once
@@ -42,9 +43,20 @@ std::vector<WallSeries> displayWallSeries(ProblemKind problem, ViewMapping view,
                                           const float* ys, int n, int nx, int ny, float relaxation,
                                           int pinCount);
 
-// Palette colours of the two series.
-constexpr int kWallFdColor = 9;   // bright blue
-constexpr int kWallBeColor = 12;  // bright red
+// The two walls of a diffuser result (CfdResult::upper, lower: the diffuser and its tailpipe),
+// named kWallUpper and kWallLower, each face's Cp at its centre's x; the speed there is 0 (the
+// walls are no-slip). A failed result gives no series.
+std::vector<WallSeries> diffuserWallSeries(const CfdResult& result);
+
+inline constexpr const char* kWallUpper = "upper wall";
+inline constexpr const char* kWallLower = "lower wall";
+
+// Palette colours of the series, by name.
+constexpr int kWallFdColor = 9;     // bright blue
+constexpr int kWallBeColor = 12;    // bright red
+constexpr int kWallUpperColor = 2;  // green
+constexpr int kWallLowerColor = 5;  // magenta
+int wallSeriesColor(const std::string& name);
 
 struct WallPlotCurve {
     std::string solver;

@@ -51,6 +51,48 @@ TEST_F(WallPlotRun, DisplayEvaluationsOfARunFillItAndShowItOnce) {
     }
 }
 
+TEST_F(WallPlotRun, DiffuserDisplayEvaluationsShowBothWallsOverChannelAndTailpipe) {
+    // A diffuser from x = 0 to 30 with a tailpipe to 50: three faces on each wall.
+    CfdResult r;
+    r.ok = true;
+    r.upper = {{5, 5, 5.5, -0.1, 0.2}, {26, 25, 9, 0.3, 0.1}, {46, 45, 10, 0.4, 0.05}};
+    r.lower = {{5, 5, 0, -0.05, 0.3}, {25, 25, 0, 0.35, 0.2}, {45, 45, 0, 0.42, 0.1}};
+    int shows = 0;
+    wb.wallPressure.onShow = [&] { ++shows; };
+    wb.optimization.hooks.runStarted();
+    ASSERT_TRUE(wb.optimization.hooks.cfdDisplayed);
+    wb.optimization.hooks.cfdDisplayed(r);
+    const std::vector<WallSeries>& series = wb.wallPressure.series();
+    ASSERT_EQ(series.size(), 2u);
+    EXPECT_EQ(series[0].solver, "upper wall");
+    EXPECT_EQ(series[1].solver, "lower wall");
+    for (size_t w = 0; w < 2; ++w) {
+        const std::vector<CfdWallPoint>& rows = w == 0 ? r.upper : r.lower;
+        ASSERT_EQ(series[w].points.size(), rows.size());
+        for (size_t i = 0; i < rows.size(); ++i) {
+            EXPECT_EQ(series[w].points[i].x, rows[i].x);
+            EXPECT_EQ(series[w].points[i].cp, rows[i].cp);
+            EXPECT_EQ(series[w].points[i].s, rows[i].s);
+        }
+    }
+    EXPECT_EQ(shows, 1);
+    // The shape's display evaluation of the diffuser leaves the walls as they are.
+    ObjectiveSetup setup;
+    setup.problem = ProblemKind::Diffuser;
+    const std::vector<float> xs = {0, 300, 600}, ys = {3000, 2900, 2800};
+    wb.optimization.hooks.displayed(setup, OptSettings{}, xs, ys, 2, 0);
+    EXPECT_EQ(wb.wallPressure.series().size(), 2u);
+    // The next evaluation replaces them without showing the window again; a failed one shows
+    // none.
+    r.upper[1].cp = 0.25;
+    wb.optimization.hooks.cfdDisplayed(r);
+    EXPECT_EQ(wb.wallPressure.series()[0].points[1].cp, 0.25);
+    r.ok = false;
+    wb.optimization.hooks.cfdDisplayed(r);
+    EXPECT_TRUE(wb.wallPressure.series().empty());
+    EXPECT_EQ(shows, 1);
+}
+
 WallSeries series(const char* solver, std::vector<std::pair<double, double>> xcp) {
     WallSeries s{solver, {}};
     for (auto [x, cp] : xcp) s.points.push_back({x, x, 1, std::sqrt(1 - cp), cp});
@@ -84,6 +126,24 @@ TEST(WallPlot, CpAxisRunsUpsideDownAndBothCurvesAreDrawn) {
     EXPECT_NE(svg.find("<polyline class=\"FD\""), std::string::npos);
     EXPECT_NE(svg.find("<polyline class=\"BE\""), std::string::npos);
     for (const char* bad : {"nan", "inf"}) EXPECT_EQ(svg.find(bad), std::string::npos);
+
+    // The diffuser's walls in colours of their own, named in the legend.
+    const std::vector<WallSeries> walls = {series("upper wall", {{0, 0}, {40, 0.4}}),
+                                           series("lower wall", {{0, 0.1}, {40, 0.45}})};
+    const WallPlotLayout w = layoutWallPressure(walls, 640, 400);
+    ASSERT_EQ(w.curves.size(), 2u);
+    EXPECT_EQ(w.curves[0].color, kWallUpperColor);
+    EXPECT_EQ(w.curves[1].color, kWallLowerColor);
+    for (int c : {kWallUpperColor, kWallLowerColor}) {
+        EXPECT_NE(c, kWallFdColor);
+        EXPECT_NE(c, kWallBeColor);
+    }
+    EXPECT_NE(kWallUpperColor, kWallLowerColor);
+    const std::string wallSvg = wallPressureSvg(walls);
+    EXPECT_NE(wallSvg.find("<polyline class=\"upper-wall\""), std::string::npos);
+    EXPECT_NE(wallSvg.find("<polyline class=\"lower-wall\""), std::string::npos);
+    EXPECT_NE(wallSvg.find(">upper wall</text>"), std::string::npos);
+    EXPECT_NE(wallSvg.find(">lower wall</text>"), std::string::npos);
 
     // Nothing, or one point: axes of their own, no division by a zero range.
     for (const auto& s :

@@ -1,11 +1,12 @@
 // The "Wall pressure" window: the model's show opens it beside the frame, and the picture draws
-// one curve per solver in its colour.
+// one curve per solver (or per wall of the diffuser) in its colour.
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <cmath>
 
 #include "app/gui.h"
+#include "app/plot_frame.h"
 #include "platform/headless/scripted_ui.h"
 #include "qt/qt_test_support.h"
 
@@ -55,6 +56,17 @@ TEST_F(WallPressureWindowTest, ShownByTheModelWithOneCurvePerSolver) {
     EXPECT_GT(pixelsOf(w, red), 0);
     gui.wb.wallPressure.clear();
     EXPECT_EQ(pixelsOf(w, blue), 0);
+}
+
+TEST_F(WallPressureWindowTest, TheDiffusersWallsInTheirOwnColours) {
+    WallPressureWindow* w = gui.wallPressureWindow.get();
+    gui.wb.wallPressure.set({series(kWallUpper, 0.4), series(kWallLower, 0.2)});
+    gui.wb.wallPressure.show();
+    const QColor green = paletteQColor(kWallUpperColor), magenta = paletteQColor(kWallLowerColor);
+    EXPECT_GT(pixelsOf(w, green), 0);
+    EXPECT_GT(pixelsOf(w, magenta), 0);
+    EXPECT_EQ(pixelsOf(w, QColor(0, 0, 255)), 0);
+    EXPECT_EQ(pixelsOf(w, QColor(255, 0, 0)), 0);
 }
 
 }  // namespace
