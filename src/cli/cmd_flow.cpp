@@ -1,7 +1,9 @@
-// talven-cli flow FILE.bez [--curve 1|2] [--solver fd|be|test1|test2] [--grid NXxNY]
-//                          [--outlet V] [--relaxation R] [--pins K] [--control-points]
-//                          [--flow-txt] [--field OUT.csv] [--svg OUT.svg]
+// talven-cli flow FILE.bez [--curve 1|2] [--kind K] [--solver fd|be|test1|test2|cfd]
+//                          [--grid NXxNY] [--outlet V] [--relaxation R] [--pins K]
+//                          [--control-points] [--flow-txt] [--field OUT.csv] [--svg OUT.svg]
 //                          [--wall OUT.csv] [--wall-svg OUT.svg]
+//                          [cfd: --re R --cells NXxNY --tailpipe T --max-iterations N
+//                           --cores N --case DIR]
 // Opens the control point file as the designer does and evaluates the objective for the chosen
 // curve (its 101 evaluated points, or its control points) as a plain evaluation, printing
 // "value V". --flow-txt and --svg make it a display evaluation first (the flow field drawn,
@@ -11,6 +13,8 @@
 // --wall writes the speed and pressure coefficient along the upper wall (the curve) as the
 // chosen solver (fd or be) gives them, one row per wall point from the curve's first point;
 // --wall-svg draws Cp against x as the "Wall pressure" window does (both solvers when both ran).
+// The viscous solver (--solver cfd) runs in cmd_flow_cfd.cpp; the options of the potential-flow
+// solvers are refused with it, and its own options with them.
 #include <cmath>
 #include <cstdio>
 #include <iostream>
@@ -19,6 +23,7 @@
 
 #include "cli/batch_common.h"
 #include "cli/cli.h"
+#include "cli/cmd_flow_cfd.h"
 #include "designer/batch_runs.h"
 #include "designer/workbench.h"
 #include "files/control_point_file.h"
@@ -78,15 +83,27 @@ int runFlow(const talven::cli::Args& args) {
     std::string file, fieldPath, svgPath, wallPath, wallSvgPath, error;
     int curve = 1, nx = 10, ny = 10, pins = 0;
     float outlet = 0, relaxation = 1.2f;
-    bool controlPoints = false, flowTxt = false;
+    bool controlPoints = false, flowTxt = false, cfd = false;
     talven::ProblemKind problem = talven::ProblemKind::FiniteDifference;
+    talven::cli::CurveOptions curveOptions;
+    talven::cli::CfdFlowOptions cfdOptions;
+    std::string potentialOnly;  // the first option of the potential-flow solvers given
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         std::string v;
+        if (a == "--grid" || a == "--outlet" || a == "--relaxation" || a == "--pins" ||
+            a == "--flow-txt" || a == "--field" || a == "--wall-svg")
+            if (potentialOnly.empty()) potentialOnly = a;
         if (talven::cli::takeCurveNumber(args, i, curve, error, "flow")) {
             if (!error.empty()) return fail(error);
+        } else if (talven::cli::takeCurveOption(args, i, curveOptions, error, "flow")) {
+            if (!error.empty()) return fail(error);
+        } else if (talven::cli::takeCfdOption(args, i, cfdOptions, error)) {
+            if (!error.empty()) return fail(error);
         } else if (a == "--solver") {
-            if (!takeValue(args, i, v)) return fail("flow: --solver needs fd, be, test1 or test2");
+            if (!takeValue(args, i, v))
+                return fail("flow: --solver needs fd, be, test1, test2 or cfd");
+            cfd = v == "cfd";
             if (v == "fd")
                 problem = talven::ProblemKind::FiniteDifference;
             else if (v == "be")
@@ -95,8 +112,8 @@ int runFlow(const talven::cli::Args& args) {
                 problem = talven::ProblemKind::Test1;
             else if (v == "test2")
                 problem = talven::ProblemKind::Test2;
-            else
-                return fail("flow: unknown solver '" + v + "' (fd, be, test1 or test2)");
+            else if (!cfd)
+                return fail("flow: unknown solver '" + v + "' (fd, be, test1, test2 or cfd)");
         } else if (a == "--grid") {
             if (!takeValue(args, i, v)) return fail("flow: --grid needs NXxNY");
             const size_t x = v.find('x');
@@ -143,6 +160,21 @@ int runFlow(const talven::cli::Args& args) {
         }
     }
     if (file.empty()) return fail("flow: no control point file given");
+    if (cfd) {
+        if (!potentialOnly.empty())
+            return fail("flow: " + potentialOnly +
+                        " belongs to the potential-flow solvers, not to --solver cfd");
+        talven::cli::CfdFlowRequest request;
+        request.file = file;
+        request.curve = curve;
+        request.curveOptions = curveOptions;
+        request.controlPoints = controlPoints;
+        request.wallPath = wallPath;
+        request.svgPath = svgPath;
+        return talven::cli::runCfdFlow(request, cfdOptions);
+    }
+    if (!cfdOptions.first.empty())
+        return fail("flow: " + cfdOptions.first + " needs the viscous solver (--solver cfd)");
     if (!fieldPath.empty() && problem != talven::ProblemKind::FiniteDifference)
         return fail("flow: --field needs the finite-difference solver (--solver fd)");
     if (!fieldPath.empty() && !talven::cli::parentFolderExists(fieldPath))
@@ -159,6 +191,7 @@ int runFlow(const talven::cli::Args& args) {
         return fail("flow: --wall-svg: the folder of '" + wallSvgPath + "' does not exist");
 
     talven::cli::Session session;
+    session.apply(curveOptions);
     talven::Designer& d = session.designer;
     if (!talven::openControlPointFileForBatch(d, file, &error)) return fail("flow: " + error);
     talven::FlowRequest request;
@@ -207,9 +240,10 @@ int runFlow(const talven::cli::Args& args) {
 
 const talven::cli::Registration reg{
     {"flow",
-     "flow FILE.bez [--curve 1|2] [--solver fd|be|test1|test2] [--grid NXxNY] [--outlet V] "
-     "[--relaxation R] [--pins K] [--control-points] [--flow-txt] [--field OUT.csv] "
-     "[--svg OUT.svg] [--wall OUT.csv] [--wall-svg OUT.svg]",
+     "flow FILE.bez [--curve 1|2] [--kind K] [--solver fd|be|test1|test2|cfd] [--grid NXxNY] "
+     "[--outlet V] [--relaxation R] [--pins K] [--control-points] [--flow-txt] "
+     "[--field OUT.csv] [--svg OUT.svg] [--wall OUT.csv] [--wall-svg OUT.svg] [--re R] "
+     "[--cells NXxNY] [--tailpipe T] [--max-iterations N] [--cores N] [--case DIR]",
      runFlow}};
 
 }  // namespace

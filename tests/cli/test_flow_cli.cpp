@@ -64,6 +64,9 @@ TEST_F(FlowCli, ValuesOfTheFourProblems) {
     // On the quadratic Bezier curve the height above point 0 is 6 t (1 - t); its mean over
     // t = 0.01 .. 0.99 is 6 (49.5 - 32.835) / 99 = 1.01.
     EXPECT_NEAR(valueOf(flow({"channel.bez", "--solver", "test1"})), 1.01, 2e-6);
+    // The Lagrange curve through the three points rises 12 t (1 - t): twice as high.
+    EXPECT_NEAR(valueOf(flow({"channel.bez", "--solver", "test1", "--kind", "lagrange"})), 2.02,
+                4e-6);
     // Test 2 on the three control points: the circle over x 0..20 has its centre at (10, 5);
     // point 1 at (10, 8) is 3 units from the centre, 7 from the circle.
     EXPECT_NEAR(valueOf(flow({"channel.bez", "--solver", "test2", "--control-points"})), 7, 1e-5);
@@ -157,7 +160,7 @@ TEST_F(FlowCli, RefusesBadArgumentsAndFailedEvaluations) {
         {"channel.bez", "other.bez"},
         {"missing.bez", "--flow-txt"},
         {"channel.bez", "--curve", "3"},
-        {"channel.bez", "--solver", "cfd"},
+        {"channel.bez", "--solver", "lbm"},
         {"channel.bez", "--grid", "10"},
         {"channel.bez", "--grid", "1x10"},
         {"channel.bez", "--grid", "50x50"},
