@@ -1,6 +1,7 @@
 // Grids and the flow solvers' objective.
 #include <filesystem>
 
+#include "cfd_flow.h"
 #include "common.h"
 #include "designer/batch_runs.h"
 #include "grid/export_foam.h"
@@ -75,15 +76,21 @@ ProblemKind solverKind(const std::string& name) {
     if (name == "be") return ProblemKind::BoundaryElement;
     if (name == "test1") return ProblemKind::Test1;
     if (name == "test2") return ProblemKind::Test2;
-    throw py::value_error("solver: unknown solver '" + name + "' (fd, be, test1 or test2)");
+    throw py::value_error("solver: unknown solver '" + name + "' (fd, be, test1, test2 or cfd)");
 }
 
-FlowResult flow(Document& doc, const py::handle& curveArg, const std::string& solver,
+// The potential-flow solvers' and the viscous solver's settings: each kind refuses the other
+// kind's arguments set away from their defaults.
+py::object flow(Document& doc, const py::handle& curveArg, const std::string& solver,
                 const py::handle& gridArg, const py::handle& outlet, const py::handle& relaxation,
-                const py::handle& pins, bool controlPoints, bool wall) {
+                const py::handle& pins, bool controlPoints, bool wall, const py::handle& re,
+                const py::handle& cells, const py::handle& tailpipe,
+                const py::handle& maxIterations, const py::handle& cores,
+                const py::handle& caseDir) {
     FlowRequest q;
     q.curve = curveNumber(curveArg);
-    q.problem = solverKind(solver);
+    const bool cfd = solver == "cfd";
+    if (!cfd) q.problem = solverKind(solver);
     if (!py::isinstance<py::sequence>(gridArg) || py::len(gridArg) != 2)
         throw py::value_error("grid: a pair (nx, ny) is needed");
     const py::sequence g = py::reinterpret_borrow<py::sequence>(gridArg);
@@ -102,6 +109,23 @@ FlowResult flow(Document& doc, const py::handle& curveArg, const std::string& so
                               " is not a number from 1 to 1.9");
     q.pins = wholeNumber(pins, "pins", 0, kMaxPoints);
     q.controlPoints = controlPoints;
+    std::string cfdUsed;
+    const CfdSettings cfdSet =
+        cfdSettings({re, cells, tailpipe, maxIterations, cores, caseDir}, &cfdUsed);
+    if (cfd) {
+        const FlowRequest potential;
+        const char* used = q.nx != potential.nx || q.ny != potential.ny ? "grid"
+                           : q.outlet != potential.outlet               ? "outlet"
+                           : q.relaxation != potential.relaxation       ? "relaxation"
+                           : q.pins != potential.pins                   ? "pins"
+                                                                        : nullptr;
+        if (used)
+            throw py::value_error(std::string(used) +
+                                  ": belongs to the potential-flow solvers, not to solver 'cfd'");
+        return cfdFlow(doc, q.curve, controlPoints, cfdSet);
+    }
+    if (!cfdUsed.empty())
+        throw py::value_error(cfdUsed + ": needs the viscous solver (solver 'cfd')");
     if (wall && q.problem != ProblemKind::FiniteDifference &&
         q.problem != ProblemKind::BoundaryElement)
         throw py::value_error("wall: the wall speed needs a flow solver (solver 'fd' or 'be')");
@@ -125,7 +149,7 @@ FlowResult flow(Document& doc, const py::handle& curveArg, const std::string& so
         out.wall = run.chosenWall(q.problem)->points;
         out.haveWall = true;
     }
-    return out;
+    return py::cast(std::move(out));
 }
 
 py::object fieldArray(const FlowResult& f, const std::vector<float>& values) {
@@ -136,6 +160,7 @@ py::object fieldArray(const FlowResult& f, const std::vector<float>& values) {
 }  // namespace
 
 void addGridFlow(py::module_& m) {
+    addCfdFlow(m);
     py::class_<GridResult>(m, "Grid",
                            "A grid between a curve and the zero axis: talven.grid's result.")
         .def_property_readonly(
@@ -260,14 +285,29 @@ void addGridFlow(py::module_& m) {
     m.def("flow", &flow, py::arg("doc"), py::arg("curve") = 1, py::arg("solver") = "fd",
           py::arg("grid") = py::make_tuple(10, 10), py::arg("outlet") = 0.0,
           py::arg("relaxation") = 1.2, py::arg("pins") = 0, py::arg("control_points") = false,
-          py::arg("wall") = false,
+          py::arg("wall") = false, py::arg("re") = 200, py::arg("cells") = py::make_tuple(200, 40),
+          py::arg("tailpipe") = 4, py::arg("max_iterations") = 3000, py::arg("cores") = 1,
+          py::arg("case") = py::none(),
           "flow(doc, curve=1, solver='fd', grid=(10, 10), outlet=0.0, relaxation=1.2, pins=0, "
-          "control_points=False, wall=False) -> Flow\n\n"
+          "control_points=False, wall=False, re=200, cells=(200, 40), tailpipe=4, "
+          "max_iterations=3000, cores=1, case=None) -> Flow or CfdFlow\n\n"
           "A plain evaluation of the objective for curve 1 or 2 of `doc` (its 101 evaluated "
-          "points, or its control points); as `talven-cli flow`. `solver` is fd, be, test1 or "
-          "test2; `grid` the finite-difference grid (nx, ny) of at most 800 nodes; `pins` the "
-          "pinned points of Test 2; `wall` also reads the speed along the upper wall (fd and be). "
-          "A solver's error raises talven.SolverError. `doc` is not changed.");
+          "points, or its control points); as `talven-cli flow`. `solver` is fd, be, test1, "
+          "test2 or cfd; `grid` the finite-difference grid (nx, ny) of at most 800 nodes; `pins` "
+          "the pinned points of Test 2; `wall` also reads the speed along the upper wall (fd and "
+          "be). A solver's error raises talven.SolverError. `doc` is not changed.\n\n"
+          "solver='cfd' solves the diffuser under the curve (world units) for viscous, laminar "
+          "flow with OpenFOAM's simpleFoam, as `talven-cli flow --solver cfd`, and returns a "
+          "CfdFlow (value, cp, cp_ideal, loss, iterations, converged and the rows of both "
+          "walls): `re` the Reynolds number on the inlet height, `cells` the mesh (nx along the "
+          "diffuser, ny across), `tailpipe` the straight pipe after it in exit heights, "
+          "`max_iterations` the solver's iteration limit, `cores` the processes per run "
+          "(MPI above 1), `case` a folder to keep the OpenFOAM case in. A shape or settings the "
+          "diffuser refuses raise ValueError, a missing OpenFOAM OSError, a failed run "
+          "talven.SolverError (a RuntimeError). The GIL is released while it runs; Ctrl+C ends "
+          "the solver, leaves nothing behind and raises KeyboardInterrupt. The arguments of one "
+          "kind of solver set away from their defaults are refused (ValueError) with the "
+          "other.");
 }
 
 }  // namespace talven::py_module

@@ -97,7 +97,7 @@ def test_flow_equals_the_batch_tool(files, name, kw):
 
 
 @pytest.mark.parametrize("kw,error,message", [
-    ({"solver": "cfd"}, ValueError, "unknown solver 'cfd'"),
+    ({"solver": "lbm"}, ValueError, "unknown solver 'lbm'"),
     ({"grid": (1, 10)}, ValueError, "grid nx: 1 is not a whole number from 2 to 800"),
     ({"grid": (50, 50)}, ValueError, r"\(50, 50\) has more than 800 nodes; the settings dialog "
                                      r"would make it \(28, 28\)"),
