@@ -19,6 +19,7 @@ struct OptimizeResult {
     std::vector<float> best;
     py::dict logs;
     bool stopped = false;
+    py::list failures;
 };
 
 // A folder of its own for the run's logs, removed afterwards.
@@ -58,7 +59,9 @@ OptimizeResult optimize(Document& doc, const std::string& method, const std::str
                         const py::handle& objective, const py::handle& fraction,
                         const std::string& locks, bool freeEnd, bool controlPoints, bool log,
                         bool display, bool flowTxt, const py::object& jobs,
-                        const py::object& callback) {
+                        const py::object& callback, const py::handle& re, const py::handle& cells,
+                        const py::handle& tailpipe, const py::handle& maxIterations,
+                        const py::handle& cores, const py::object& keepCases) {
     OptimizeRequest q;
     q.curve = curveNumber(curve);
     if (method != "sd" && method != "seq" && method != "doe")
@@ -72,9 +75,30 @@ OptimizeResult optimize(Document& doc, const std::string& method, const std::str
         q.problem = ProblemKind::FiniteDifference;
     else if (problem == "be")
         q.problem = ProblemKind::BoundaryElement;
+    else if (problem == "cfd")
+        q.problem = ProblemKind::Diffuser;
     else
         throw py::value_error("problem: unknown problem '" + problem +
-                              "' (test1, test2, fd or be)");
+                              "' (test1, test2, fd, be or cfd)");
+    q.reynolds = numberText(re, "re", 1e-30f, FLT_MAX, "greater than 0");
+    q.tailpipe = numberText(tailpipe, "tailpipe", 1e-30f, FLT_MAX, "greater than 0");
+    if (!py::isinstance<py::sequence>(cells) || py::len(cells) != 2)
+        throw py::value_error("cells: a pair (nx, ny) is needed");
+    const py::sequence c = py::reinterpret_borrow<py::sequence>(cells);
+    q.cellsAlong = std::to_string(wholeNumber(c[0], "cells nx", 10, 100000));
+    q.cellsAcross = std::to_string(wholeNumber(c[1], "cells ny", 4, 10000));
+    q.cfdIterations = std::to_string(wholeNumber(maxIterations, "max_iterations", 1, 999999));
+    q.cores = std::to_string(wholeNumber(cores, "cores", 1, 1024));
+    std::string keepFolder;
+    if (!keepCases.is_none()) {
+        keepFolder = py::str(keepCases).cast<std::string>();
+        std::error_code ec;
+        if (keepFolder.empty() ||
+            (std::filesystem::exists(keepFolder, ec) && !std::filesystem::is_empty(keepFolder, ec)))
+            throw py::value_error("keep_cases: '" + keepFolder +
+                                  "' must name a new or empty folder");
+        q.keepCases = true;
+    }
     q.iterations = wholeNumber(iterations, "iterations", 0, 50);
     q.tolerance = numberText(tolerance, "tolerance", 0.000001f, FLT_MAX, "of at least 0.000001");
     if (!py::isinstance<py::sequence>(gridArg) || py::len(gridArg) != 2)
@@ -138,6 +162,8 @@ OptimizeResult optimize(Document& doc, const std::string& method, const std::str
         return false;
     };
     auto& hooks = s.wb.optimization.hooks;
+    std::vector<std::string> failures;
+    hooks.evaluationFailed = [&](const std::string& why) { failures.push_back(why); };
     const auto historyRecord = hooks.record;
     hooks.record = [&](long evaluations, float best) {
         if (historyRecord) historyRecord(evaluations, best);
@@ -174,6 +200,22 @@ OptimizeResult optimize(Document& doc, const std::string& method, const std::str
     OptimizeResult out;
     out.value = run.outcome.value;
     out.stopped = run.outcome.end == RunEnd::Stopped || stoppedByCallback;
+    for (const std::string& why : failures) out.failures.append(py::str(why));
+    if (!keepFolder.empty()) {
+        // The kept cases leave the run's temporary folder for the one asked for.
+        namespace fs = std::filesystem;
+        std::error_code ec;
+        const fs::path from = folder.path / "cases";
+        if (fs::is_directory(from, ec)) {
+            fs::remove(keepFolder, ec);  // an empty folder
+            fs::rename(from, keepFolder, ec);
+            if (ec) {
+                ec.clear();
+                fs::copy(from, keepFolder, fs::copy_options::recursive, ec);
+            }
+            if (ec) throw py::value_error("keep_cases: " + ec.message());
+        }
+    }
     for (const HistoryPoint& p : s.wb.history.points()) {
         out.evaluations.push_back(p.evaluations);
         out.best.push_back(p.best);
@@ -214,7 +256,10 @@ void addOptimize(py::module_& m) {
                       "The log files the run wrote, file name to text (opt.log, optlog1.txt .. "
                       "optlog4.txt as the settings ask).")
         .def_readonly("stopped", &OptimizeResult::stopped,
-                      "True when the callback stopped the run.");
+                      "True when the callback stopped the run.")
+        .def_readonly("failures", &OptimizeResult::failures,
+                      "Why evaluations of the diffuser problem failed, one reason each (a failed "
+                      "evaluation counts as the worst value).");
     m.def("optimize", &optimize, py::arg("doc"), py::arg("method") = "doe",
           py::arg("problem") = "test1", py::arg("curve") = 1, py::arg("iterations") = 10,
           py::arg("tolerance") = 0.00001, py::arg("grid") = py::make_tuple(10, 10),
@@ -222,16 +267,27 @@ void addOptimize(py::module_& m) {
           py::arg("min_step") = 1, py::arg("objective") = "min", py::arg("fraction") = 0,
           py::arg("locks") = "x", py::arg("free_end") = false, py::arg("control_points") = false,
           py::arg("log") = false, py::arg("display") = true, py::arg("flow_txt") = false,
-          py::arg("jobs") = py::none(), py::arg("callback") = py::none(),
+          py::arg("jobs") = py::none(), py::arg("callback") = py::none(), py::arg("re") = 200,
+          py::arg("cells") = py::make_tuple(200, 40), py::arg("tailpipe") = 4,
+          py::arg("max_iterations") = 3000, py::arg("cores") = 1,
+          py::arg("keep_cases") = py::none(),
           "optimize(doc, method='doe', problem='test1', curve=1, iterations=10, "
           "tolerance=1e-05, grid=(10, 10), outlet=0, relaxation=1.2, max_step=10, min_step=1, "
           "objective='min', fraction=0, locks='x', free_end=False, control_points=False, "
-          "log=False, display=True, flow_txt=False, jobs=None, callback=None) -> Result\n\n"
+          "log=False, display=True, flow_txt=False, jobs=None, callback=None, re=200, "
+          "cells=(200, 40), tailpipe=4, max_iterations=3000, cores=1, keep_cases=None) -> "
+          "Result\n\n"
           "Reshapes curve 1 or 2 of a copy of `doc` with the 'Test optimization problems' "
           "dialog filled in and 'OK' pressed; as `talven-cli optimize`. `method` is sd, seq or "
-          "doe; `problem` test1, test2, fd or be; `objective` min, max, zero or a target value; "
+          "doe; `problem` test1, test2, fd, be or cfd; `objective` min, max, zero or a target "
+          "value; "
           "`locks` x, y, xy or none; `jobs` the threads of the evaluation batches (None: all "
           "cores, 1: serial). `doc` is not changed.\n\n"
+          "problem='cfd' is the diffuser: laminar viscous flow by OpenFOAM's simpleFoam through "
+          "the channel under the curve, value = cp_ideal - cp; `re`, `cells` (along, across), "
+          "`tailpipe` (exit heights), `max_iterations` and `cores` (per evaluation) set it, "
+          "`keep_cases`, a new or empty folder, keeps every evaluation's case there "
+          "(case-0001, ...). Its end points stay where they are.\n\n"
           "callback(iteration, value, points), when given, is called each time the run records "
           "its best value (iteration counts these calls from 1; points are the curve's control "
           "points then, (n, 2)); returning False stops the run as the Stop button does and the "

@@ -1,13 +1,23 @@
-// talven-cli optimize FILE.bez [--method sd|seq|doe] [--problem test1|test2|fd|be] [--curve 1|2]
+// talven-cli optimize FILE.bez [--method sd|seq|doe] [--problem test1|test2|fd|be|cfd] [--curve
+// 1|2]
 //     [--iterations I] [--tolerance T] [--grid NXxNY] [--outlet V] [--relaxation R]
 //     [--max-step S] [--min-step S] [--objective min|max|zero|VALUE] [--fraction P]
 //     [--locks x|y|xy|none] [--free-end] [--control-points] [--log] [--no-display] [--flow-txt]
-//     [--jobs N] [--out-dir DIR] [--history OUT.svg] --out BEST.bez
+//     [--jobs N] [--out-dir DIR] [--history OUT.svg]
+//     [--re R] [--cells NXxNY] [--tailpipe T] [--max-iterations N] [--cores N] [--keep-cases]
+//     --out BEST.bez
 // Opens the control point file as the designer does, makes the curve active, fills the settings
 // dialog as the options say (its defaults otherwise) and presses "OK": the driver runs on the
 // headless workbench, writes its logs into DIR, and the whole document goes to BEST.bez. Prints
 // "value V": the final value of sequential search and DOE, the best value of steepest descent.
 // Messages a solver shows during the run are printed on stderr, one line each, and answered OK.
+// The diffuser problem (cfd) takes the flow options of "flow --solver cfd" (--keep-cases keeps
+// every evaluation's case in DIR/cases); an evaluation that fails prints "failed: REASON" on
+// stderr and counts as the worst value. Ctrl+C stops the run as the Stop button does: the
+// solvers end at once, the best shape so far is written, and the exit status is 130.
+#include <signal.h>
+
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -48,7 +58,7 @@ bool singleText(const std::string& v, std::string& out) {
 }
 
 int parse(const talven::cli::Args& args, Request& q) {
-    std::string error;
+    std::string error, cfdOption;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         std::string v;
@@ -61,7 +71,7 @@ int parse(const talven::cli::Args& args, Request& q) {
             q.method = v == "seq" ? 0 : v == "doe" ? 1 : 2;
         } else if (a == "--problem") {
             if (!takeValue(args, i, v))
-                return fail("optimize: --problem needs test1, test2, fd or be");
+                return fail("optimize: --problem needs test1, test2, fd, be or cfd");
             if (v == "test1")
                 q.problem = talven::ProblemKind::Test1;
             else if (v == "test2")
@@ -70,8 +80,35 @@ int parse(const talven::cli::Args& args, Request& q) {
                 q.problem = talven::ProblemKind::FiniteDifference;
             else if (v == "be")
                 q.problem = talven::ProblemKind::BoundaryElement;
+            else if (v == "cfd")
+                q.problem = talven::ProblemKind::Diffuser;
             else
-                return fail("optimize: unknown problem '" + v + "' (test1, test2, fd or be)");
+                return fail("optimize: unknown problem '" + v + "' (test1, test2, fd, be or cfd)");
+        } else if (a == "--re" || a == "--tailpipe") {
+            if (!takeValue(args, i, v) || !parseSingle(v, f) || !(f > 0))
+                return fail("optimize: " + a + " needs a number greater than 0");
+            (a == "--re" ? q.reynolds : q.tailpipe) = v;
+            cfdOption = a;
+        } else if (a == "--cells") {
+            if (!takeValue(args, i, v)) return fail("optimize: --cells needs NXxNY");
+            const size_t x = v.find('x');
+            int nx = 0, ny = 0;
+            if (x == std::string::npos || !parseWhole(v.substr(0, x), 10, 100000, nx) ||
+                !parseWhole(v.substr(x + 1), 4, 10000, ny))
+                return fail("optimize: --cells: '" + v +
+                            "' is not NXxNY with at least 10 cells along and 4 across");
+            q.cellsAlong = std::to_string(nx);
+            q.cellsAcross = std::to_string(ny);
+            cfdOption = a;
+        } else if (a == "--max-iterations" || a == "--cores") {
+            int n = 0;
+            if (!takeValue(args, i, v) || !parseWhole(v, 1, 999999, n))
+                return fail("optimize: " + a + " needs a whole number of at least 1");
+            (a == "--cores" ? q.cores : q.cfdIterations) = std::to_string(n);
+            cfdOption = a;
+        } else if (a == "--keep-cases") {
+            q.keepCases = true;
+            cfdOption = a;
         } else if (a == "--iterations") {
             if (!takeValue(args, i, v) || !parseWhole(v, 0, 50, q.iterations))
                 return fail("optimize: --iterations needs a whole number from 0 to 50");
@@ -144,6 +181,8 @@ int parse(const talven::cli::Args& args, Request& q) {
             return fail(error);
         }
     }
+    if (!cfdOption.empty() && q.problem != talven::ProblemKind::Diffuser)
+        return fail("optimize: " + cfdOption + " is an option of --problem cfd");
     if (q.file.empty()) return fail("optimize: no control point file given");
     if (q.out.empty()) return fail("optimize: --out BEST.bez is needed");
     std::error_code ec;
@@ -156,6 +195,12 @@ int parse(const talven::cli::Args& args, Request& q) {
     return 0;
 }
 
+// Ctrl+C while a run goes: a stop request, polled between evaluations and by the solver runs.
+std::atomic<bool> interrupted{false};
+void onInterrupt(int) {
+    interrupted = true;
+}
+
 int runOptimize(const talven::cli::Args& args) {
     Request q;
     if (const int status = parse(args, q)) return status;
@@ -164,7 +209,18 @@ int runOptimize(const talven::cli::Args& args) {
     talven::Designer& d = session.designer;
     std::string error;
     if (!talven::openControlPointFileForBatch(d, q.file, &error)) return fail("optimize: " + error);
+    session.wb.optimization.hooks.evaluationFailed = [](const std::string& why) {
+        std::cerr << "talven-cli: optimize: failed: " << why << "\n";
+    };
+    struct sigaction action {
+    }, previous{};
+    action.sa_handler = onInterrupt;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, &previous);
+    session.ui.stopPoll = [] { return interrupted.load(); };
     const talven::OptimizeRun run = talven::runOptimize(session, q);
+    sigaction(SIGINT, &previous, nullptr);
+    session.ui.stopPoll = nullptr;
     for (const std::string& message : run.messages)
         std::cerr << "talven-cli: optimize: " << message << "\n";
     if (!run.ok) return fail("optimize: " + run.error);
@@ -175,16 +231,21 @@ int runOptimize(const talven::cli::Args& args) {
         !talven::saveFile(q.history, talven::historySvg(session.wb.history), &error))
         return fail("optimize: " + error);
     std::cout << "value " << number(run.outcome.value) << "\n";
+    if (interrupted) {
+        std::cerr << "talven-cli: optimize: stopped\n";
+        return 130;
+    }
     return 0;
 }
 
 const talven::cli::Registration reg{
     {"optimize",
-     "optimize FILE.bez [--method sd|seq|doe] [--problem test1|test2|fd|be] [--curve 1|2] "
+     "optimize FILE.bez [--method sd|seq|doe] [--problem test1|test2|fd|be|cfd] [--curve 1|2] "
      "[--iterations I] [--tolerance T] [--grid NXxNY] [--outlet V] [--relaxation R] "
      "[--max-step S] [--min-step S] [--objective min|max|zero|VALUE] [--fraction P] "
      "[--locks x|y|xy|none] [--free-end] [--control-points] [--log] [--no-display] "
-     "[--flow-txt] [--jobs N] [--out-dir DIR] [--history OUT.svg] --out BEST.bez",
+     "[--flow-txt] [--jobs N] [--out-dir DIR] [--history OUT.svg] [--re R] [--cells NXxNY] "
+     "[--tailpipe T] [--max-iterations N] [--cores N] [--keep-cases] --out BEST.bez",
      runOptimize}};
 
 }  // namespace

@@ -339,6 +339,13 @@ OptimizeRun runOptimize(HeadlessSession& session, const OptimizeRequest& q) {
     dlg.Check2.setChecked(q.flowTxt);
     dlg.Check6.setChecked(q.log);
     dlg.Check8.setChecked(q.freeEnd);
+    dlg.txt_reynolds.setText(q.reynolds);
+    dlg.txt_cellsAlong.setText(q.cellsAlong);
+    dlg.txt_cellsAcross.setText(q.cellsAcross);
+    dlg.txt_tailpipe.setText(q.tailpipe);
+    dlg.txt_cfdIterations.setText(q.cfdIterations);
+    dlg.txt_cores.setText(q.cores);
+    dlg.chk_keepCases.setChecked(q.keepCases);
     dlg.outputDir = q.outDir;
     dlg.jobs = q.jobs;
 

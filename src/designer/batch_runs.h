@@ -118,6 +118,10 @@ struct OptimizeRequest {
     bool lockX = true, lockY = false, freeEnd = false, controlPoints = false, log = false,
          display = true, flowTxt = false;
     std::string outDir;
+    // The diffuser problem's boxes, as a user would type them.
+    std::string reynolds = "200", cellsAlong = "200", cellsAcross = "40", tailpipe = "4",
+                cfdIterations = "3000", cores = "1";
+    bool keepCases = false;  // every evaluation's case kept in outDir/cases
 };
 struct OptimizeRun {
     bool ok = false;

@@ -90,7 +90,9 @@ class SequentialSearchRun {
         host_.dataFileName() = path;
         log_.out().text("Potential flow optimization log file").endLine();
         log_.out()
-            .text(fd_ ? "Solve by Finite Difference Method" : "Solve by Boundary Element Method")
+            .text(o_.setup.problem == ProblemKind::Diffuser ? "Solve by Diffuser / CFD (OpenFOAM)"
+                  : fd_                                     ? "Solve by Finite Difference Method"
+                                                            : "Solve by Boundary Element Method")
             .endLine();
         log_.out().text("No.").zone().text(" Vavg (in-out) ").endLine();
         if (hooks_.runStarted) hooks_.runStarted();
