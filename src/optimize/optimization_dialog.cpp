@@ -59,9 +59,9 @@ OptimizationDialog::OptimizationDialog(DesignerHost& host)
 }
 
 void OptimizationDialog::layout() {
-    // The window measures 3768 x 8910 twips with its border and title bar.
-    geometry = {0, 0, 3768, 8910};
-    SSTab1.geometry = {60, 60, 3525, 7770};
+    // The window measures 3768 x 9000 twips with its border and title bar.
+    geometry = {0, 0, 3768, 9000};
+    SSTab1.geometry = {60, 60, 3525, 7860};
     add(SSTab1);
 
     auto onPage = [this](Control& c, int page, Geometry g) {
@@ -155,9 +155,9 @@ void OptimizationDialog::layout() {
         inFrame(Check7[i], Frame1, {180, 300 + 330 * i, i == 3 ? 1560 : 2800, 270});
     inFrame(Text10, Frame1, {1800, 1275, 960, 315});
 
-    Command1.geometry = {60, 7965, 1095, 375};
-    Command2.geometry = {1275, 7965, 1095, 375};
-    Command3.geometry = {2490, 7965, 1095, 375};
+    Command1.geometry = {60, 8055, 1095, 375};
+    Command2.geometry = {1275, 8055, 1095, 375};
+    Command3.geometry = {2490, 8055, 1095, 375};
     Command3.setEnabled(false);
     Command3.setVisible(false);
     add(Command1);

@@ -73,6 +73,12 @@ TEST_F(OptimizationDialogGui, DiffuserSettingsAreShownInTheirFrameOnTheSolversPa
     EXPECT_EQ(qobject_cast<QLabel*>(w(dlg.lbl_cells))->text(), "Cells along x across");
     // OpenFOAM runs here: no note.
     EXPECT_EQ(w(dlg.lbl_cfdMissing)->isVisible(), !openFoamAvailable());
+    // Where OpenFOAM cannot run, the note shows in the frame and the problem is greyed.
+    dlg.setDiffuserAvailable(false, "OpenFOAM's simpleFoam was not found on its PATH");
+    EXPECT_FALSE(option->isEnabled());
+    EXPECT_TRUE(w(dlg.lbl_cfdMissing)->isVisible());
+    EXPECT_EQ(qobject_cast<QLabel*>(w(dlg.lbl_cfdMissing))->text(), "OpenFOAM is not installed");
+    EXPECT_EQ(w(dlg.lbl_cfdMissing)->toolTip(), "OpenFOAM's simpleFoam was not found on its PATH");
     // The OK button stays below the tab control.
     EXPECT_GE(w(dlg.Command1)->geometry().top(), w(dlg.SSTab1)->geometry().bottom());
     EXPECT_LE(w(dlg.Command1)->geometry().bottom(), window->height());
