@@ -76,9 +76,16 @@ Gui::Gui(Ui* externalUi)
         if (!placed) {  // first shown below the history window
             placed = true;
             const QRect frame = window.geometry();
-            wallPressureWindow->move(
-                frame.right() - wallPressureWindow->width() - 24,
-                frame.top() + 60 + historyWindow->frameGeometry().height() + 8);
+            int top = frame.top() + 60 + historyWindow->frameGeometry().height() + 8;
+            // and below the run's progress line and Stop button, where the screen has room.
+            if (const QWidget* stop = binder.widgetFor(wb.designer.cmd_stop)) {
+                const int below = stop->mapToGlobal(QPoint(0, stop->height())).y() + 8;
+                const QScreen* screen = window.screen();
+                const int room = screen ? screen->availableGeometry().bottom() : frame.bottom();
+                if (below > top && below + wallPressureWindow->frameGeometry().height() <= room)
+                    top = below;
+            }
+            wallPressureWindow->move(frame.right() - wallPressureWindow->width() - 24, top);
         }
         wallPressureWindow->show();
         wallPressureWindow->raise();
