@@ -38,7 +38,7 @@ TEST_F(DiffuserSettings, OfferedWhereOpenFoamRunsWithItsSettingsEnabledWhileChos
     EXPECT_EQ(dlg.fra_cfd.parent, &dlg.SSTab1);
     EXPECT_EQ(dlg.fra_cfd.parentPage, 1);
     std::string why;
-    ASSERT_TRUE(openFoamAvailable(&why)) << "OpenFOAM is part of this machine's setup: " << why;
+    ASSERT_TRUE(openFoamAvailable(&why)) << "OpenFOAM belongs to this machine's setup: " << why;
     EXPECT_TRUE(dlg.diffuserAvailable());
     EXPECT_TRUE(dlg.Option1[4].enabled());
     EXPECT_FALSE(dlg.lbl_cfdMissing.visible());
