@@ -198,13 +198,14 @@ Monitored runSolver(const ProcessSpec& spec, const fs::path& caseDir, const CfdS
             tail.push_back(line);
             if (tail.size() > 30) tail.pop_front();
             if (reader.take(line)) judge(reader.last());
-            continue;
-        }
-        if (r == ChildProcess::Read::End) {
+            if (m.decided) break;
+        } else if (r == ChildProcess::Read::End) {
             if (reader.finish()) judge(reader.last());
             ended = true;
             break;
         }
+        // Checked after every line too: a solver that writes without a pause never lets a read
+        // time out.
         if (stop && stop->load()) {
             child.terminate();
             m.error = "stopped";
@@ -370,16 +371,20 @@ CfdResult solveDiffuser(const std::vector<double>& x, const std::vector<double>&
         return true;
     };
 
-    if (s.cores > 1) {
-        if (!tool("decomposePar", {"-force"})) return r;
+    // A helper program of a parallel run (decomposePar, reconstructPar), run to its end.
+    auto step = [&](const std::string& name, std::vector<std::string> args) {
+        if (!tool(name, std::move(args))) return false;
         tail.clear();
-        const Clock::time_point t0 = Clock::now();
+        const Clock::time_point t = Clock::now();
         const int status = runTool(spec, tail, stop, deadline, &r.error);
-        solverSeconds += std::chrono::duration<double>(Clock::now() - t0).count();
-        if (status != 0) {
-            if (r.error.empty()) r.error = failureReason("decomposePar", status, "", tail);
-            return r;
-        }
+        solverSeconds += std::chrono::duration<double>(Clock::now() - t).count();
+        if (status == 0) return true;
+        if (r.error.empty()) r.error = failureReason(name, status, "", tail);
+        return false;
+    };
+
+    if (s.cores > 1) {
+        if (!step("decomposePar", {"-force"})) return r;
         if (!tool("mpirun", {})) return r;
         if (::geteuid() == 0) spec.args.push_back("--allow-run-as-root");
         const std::string solver = findExecutable("simpleFoam", spec.env);
@@ -397,15 +402,7 @@ CfdResult solveDiffuser(const std::vector<double>& x, const std::vector<double>&
         return r;
     }
     if (s.cores > 1) {
-        if (!tool("reconstructPar", {"-time", timeName(m.at.n)})) return r;
-        tail.clear();
-        const Clock::time_point t1 = Clock::now();
-        const int status = runTool(spec, tail, stop, deadline, &r.error);
-        solverSeconds += std::chrono::duration<double>(Clock::now() - t1).count();
-        if (status != 0) {
-            if (r.error.empty()) r.error = failureReason("reconstructPar", status, "", tail);
-            return r;
-        }
+        if (!step("reconstructPar", {"-time", timeName(m.at.n)})) return r;
         for (const fs::directory_entry& e : fs::directory_iterator(caseDir, ec))
             if (e.path().filename().string().rfind("processor", 0) == 0)
                 fs::remove_all(e.path(), ec);

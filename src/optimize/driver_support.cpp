@@ -209,13 +209,12 @@ void RunEvaluator::diffuserDisplay(const std::vector<float>& xs, const std::vect
                                    int m, float& value) {
     const ShapeKey key = keyOf(xs, ys, m);
     const auto known = results_.find(key);
-    // After a stop the final shape was solved before: its value stands, no solver is started.
+    // After a stop no solver is started again: the final shape's value stands when it was
+    // solved before, and counts as failed when it was not.
     if (known == results_.end() && finishing_ && host_.ui().stopRequested()) {
         const auto v = values_.find(key);
-        if (v != values_.end()) {
-            value = v->second;
-            return;
-        }
+        value = v != values_.end() ? v->second : setup_.failedValue;
+        return;
     }
     std::shared_ptr<const CfdResult> result;
     evalDiffuserDisplay(host_, setup_, xs.data(), ys.data(), m, value, &result,

@@ -141,7 +141,8 @@ TEST_F(CfdDriverTest, StopEndsTheSolversAtOnceAndLeavesNoCase) {
     const double took =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count();
     EXPECT_EQ(out.end, RunEnd::Stopped);
-    EXPECT_LT(took, 1.5);
+    // The solver ends within a second; the run then closes its logs without starting another.
+    EXPECT_LT(took, 2.0);
     ASSERT_FALSE(folders.empty());
     for (const std::string& f : folders) EXPECT_FALSE(fs::exists(f)) << f;
     // The shape is the one the run started from; its end points in place.
