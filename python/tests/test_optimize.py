@@ -98,7 +98,7 @@ def test_ctrl_c_stops_the_run_and_raises_keyboard_interrupt(files):
 
 @pytest.mark.parametrize("kw,error,message", [
     ({"method": "ga"}, ValueError, "method: 'ga' is not sd, seq or doe"),
-    ({"problem": "cfd"}, ValueError, "unknown problem 'cfd'"),
+    ({"problem": "lbm"}, ValueError, "unknown problem 'lbm'"),
     ({"iterations": 61}, ValueError, "iterations: 61 is not a whole number from 0 to 50"),
     ({"relaxation": 2}, ValueError, "relaxation: 2 is not a number from 1 to 1.9"),
     ({"tolerance": 0}, ValueError, "tolerance: 0 is not a number of at least 0.000001"),
