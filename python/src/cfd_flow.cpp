@@ -61,6 +61,20 @@ py::array_t<double> wallArray(const std::vector<CfdWallPoint>& rows) {
     return out;
 }
 
+// Rows by columns of (first, second) pairs: the mesh nodes or the cells' velocities.
+py::array_t<double> gridArray(const std::vector<double>& first, const std::vector<double>& second,
+                              int rows, int columns) {
+    py::array_t<double> out(std::vector<py::ssize_t>{rows, columns, 2});
+    auto a = out.mutable_unchecked<3>();
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c) {
+            const size_t k = static_cast<size_t>(r) * static_cast<size_t>(columns) + c;
+            a(r, c, 0) = first[k];
+            a(r, c, 1) = second[k];
+        }
+    return out;
+}
+
 }  // namespace
 
 CfdSettings cfdSettings(const CfdArgs& args, std::string* used) {
@@ -195,7 +209,26 @@ void addCfdFlow(py::module_& m) {
             "the flow is attached); the rows of `talven-cli flow --solver cfd --wall`.")
         .def_property_readonly(
             "wall_lower", [](const CfdFlowResult& f) { return wallArray(f.result.lower); },
-            "The lower wall (the axis) in the same form.");
+            "The lower wall (the axis) in the same form.")
+        .def_property_readonly(
+            "nodes",
+            [](const CfdFlowResult& f) {
+                const CfdField& m = f.result.field;
+                return gridArray(m.x, m.y, m.ny + 1, m.nx + 1);
+            },
+            "The mesh's nodes, shape (ny + 1, nx + 1, 2): row 0 on the axis, row ny on the upper "
+            "wall, column 0 at the inlet; x and y in world units.")
+        .def_property_readonly(
+            "velocity",
+            [](const CfdFlowResult& f) {
+                const CfdField& m = f.result.field;
+                return gridArray(m.u, m.v, m.ny, m.nx);
+            },
+            "The velocity (u, v) of each cell, shape (ny, nx, 2), in units of the mean inflow "
+            "speed; u < 0 where the flow runs back (separated).")
+        .def_property_readonly(
+            "diffuser_columns", [](const CfdFlowResult& f) { return f.result.field.nxDiffuser; },
+            "The cell columns of the diffuser; the rest are the tailpipe's.");
 }
 
 }  // namespace talven::py_module
