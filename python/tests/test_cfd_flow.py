@@ -197,3 +197,17 @@ def test_ctrl_c_ends_the_solver_and_raises_keyboard_interrupt(diffuser, tmp_path
     assert time.monotonic() - sent[0] < 2
     assert solvers_below(tmp) == []
     assert list(tmp.iterdir()) == []
+
+
+def test_the_field_for_pictures_covers_the_mesh_and_carries_the_inflow(diffuser):
+    f = talven.flow(talven.Document.open(diffuser), solver="cfd", **COARSE)
+    nx = 40 + round(40 * 4 * 8 / 20)  # the tailpipe of 4 exit heights (8) at the same spacing
+    assert f.diffuser_columns == 40
+    assert f.nodes.shape == (17, nx + 1, 2) and f.velocity.shape == (16, nx, 2)
+    np.testing.assert_allclose(f.nodes[0, :, 1], 0)            # row 0 on the axis
+    np.testing.assert_allclose(f.nodes[-1, 0], [0, 5], atol=1e-9)
+    np.testing.assert_allclose(f.nodes[-1, 40], [20, 8], atol=1e-9)
+    np.testing.assert_allclose(f.nodes[-1, -1], [52, 8], atol=1e-9)
+    # The first column carries the inflow U h_in = 5 through its cells' heights.
+    heights = np.diff(f.nodes[:, 0, 1])
+    assert abs(np.sum(f.velocity[:, 0, 0] * heights) - 5) < 0.05
