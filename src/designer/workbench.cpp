@@ -4,6 +4,7 @@
 #include <ctime>
 #include <exception>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 #include <utility>
 
@@ -12,6 +13,7 @@
 #include "files/curve_export.h"
 #include "files/data_file.h"
 #include "files/dxf_export.h"
+#include "flow/cfd_objective.h"
 #include "platform/number_text.h"
 #include "platform/text_file.h"
 
@@ -82,10 +84,22 @@ Workbench::Workbench(Canvas& designerCanvas, Ui& ui)
     // Flow: mnu_dem1, SSCommand8.
     wireCommand(frame.mnu_dem1, [this] { optimization.show(); });
     wireButton(d.SSCommand8, [this] { optimization.startFromToolbox(); });
-    optimization.hooks.runStarted = [this] {
+    // A diffuser evaluation that fails counts as the worst value and the run goes on: the
+    // first failure of a run is shown in a message, later ones in the status line.
+    auto failures = std::make_shared<int>(0);
+    optimization.hooks.runStarted = [this, failures] {
         history.clear();
         history.show();
         wallPressure.clear();
+        *failures = 0;
+    };
+    optimization.hooks.evaluationFailed = [this, failures](const std::string& why) {
+        if ((*failures)++ == 0)
+            ui_.messageBox(
+                "An evaluation of the diffuser failed and counts as the worst value: " + why,
+                kDiffuserTitle, msg::kExclamation);
+        else
+            designer.setStatus("failed: " + why);
     };
     optimization.hooks.displayed = [this](const ObjectiveSetup& setup, const OptSettings& s,
                                           const std::vector<float>& xs,

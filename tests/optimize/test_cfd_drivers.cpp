@@ -120,6 +120,23 @@ TEST_F(CfdDriverTest, ABrokenCaseCountsAsTheWorstValueForTheObjective) {
     }
 }
 
+TEST_F(CfdDriverTest, TheProgramShowsARunsFirstFailureInAMessageAndLaterOnesInTheStatus) {
+    DriverHooks& h = dlg.hooks;
+    h.runStarted();
+    h.evaluationFailed("simpleFoam: no p");
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].text,
+              "An evaluation of the diffuser failed and counts as the worst value: "
+              "simpleFoam: no p");
+    EXPECT_EQ(ui.shown[0].title, "Diffuser / CFD (OpenFOAM)");
+    h.evaluationFailed("the solver ran past the time limit of 10 s");
+    EXPECT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(wb.designer.Label_x.caption(), "failed: the solver ran past the time limit of 10 s");
+    h.runStarted();  // a new run shows its first failure again
+    h.evaluationFailed("x");
+    EXPECT_EQ(ui.shown.size(), 2u);
+}
+
 TEST_F(CfdDriverTest, StopEndsTheSolversAtOnceAndLeavesNoCase) {
     options.setup.cfd.cellsAlong = 200;  // runs take many seconds
     options.setup.cfd.cellsAcross = 40;
