@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "flow/be_solver.h"
+#include "flow/cfd_objective.h"
 #include "flow/fd_solver.h"
 #include "flow/objective.h"
 #include "flow_fixture.h"
@@ -52,8 +53,9 @@ TEST(Test2, DistanceFromTheHalfCircleAndItsDrawing) {
     EXPECT_EQ(canvas.items.size(), 1u);
 }
 
-// A display evaluation shows the finite-difference field whatever the problem, but Test 2; a
-// plain evaluation runs the selected problem and never draws the flow field.
+// A display evaluation shows the finite-difference field whatever the problem, but Test 2 and
+// the diffuser (which draws its own viscous flow); a plain evaluation runs the selected problem
+// and never draws the flow field.
 TEST_F(Objective, DispatchesByProblemAndDisplayFlag) {
     setShape({{0, 5}, {4, 5.5f}, {8, 7}, {12, 7.5f}, {16, 6}, {20, 5}});
     float fd = -1, be = -1, rs = 0;
@@ -62,6 +64,15 @@ TEST_F(Objective, DispatchesByProblemAndDisplayFlag) {
     const float t1 = test1Objective(ys.data(), last());
     RecordingCanvas scratch;
     const float t2 = test2Objective(scratch, xs.data(), ys.data(), last());
+    // The diffuser on a coarse mesh, solved directly through the same world points.
+    setup.cfd.cellsAlong = 20;
+    setup.cfd.cellsAcross = 8;
+    setup.cfd.tailpipe = 1;
+    std::vector<double> wx, wy;
+    ASSERT_TRUE(diffuserWall(host().view(), xs.data(), ys.data(), last(), wx, wy, nullptr));
+    const CfdResult diffuser = solveDiffuser(wx, wy, setup.cfd);
+    ASSERT_TRUE(diffuser.ok) << diffuser.error;
+    const float cfd = static_cast<float>(diffuser.value);
     ASSERT_TRUE(ui.shown.empty());
     ASSERT_NE(fd, be);
     ASSERT_NE(fd, t1);
@@ -79,7 +90,8 @@ TEST_F(Objective, DispatchesByProblemAndDisplayFlag) {
         {ProblemKind::BoundaryElement, 0, be, false, false},
         {ProblemKind::Test1, 0, t1, false, false},
         {ProblemKind::Test2, 0, t2, false, true},
-        {ProblemKind::Diffuser, 0, 42, false, false},
+        {ProblemKind::Diffuser, 0, cfd, false, false},
+        {ProblemKind::Diffuser, 1, cfd, false, false},  // its own flow drawn, by lines
         {ProblemKind::FiniteDifference, 1, fd, true, false},
         {ProblemKind::BoundaryElement, 1, fd, true, false},
         {ProblemKind::Test1, 1, fd, true, false},
