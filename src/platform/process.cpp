@@ -1,5 +1,6 @@
 #include "platform/process.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -10,7 +11,10 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <map>
 #include <thread>
 
 namespace talven {
@@ -23,6 +27,60 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
     for (std::string& s : strings) out.push_back(s.data());
     out.push_back(nullptr);
     return out;
+}
+
+// The processes below `root` in the process tree, read from /proc: an MPI launcher puts each of
+// its ranks into a process group of its own, so ending the launcher's group does not reach them.
+std::vector<pid_t> descendants(pid_t root) {
+    std::multimap<pid_t, pid_t> children;
+    DIR* dir = ::opendir("/proc");
+    if (!dir) return {};
+    while (dirent* e = ::readdir(dir)) {
+        char* end = nullptr;
+        const long pid = std::strtol(e->d_name, &end, 10);
+        if (*end != '\0' || pid <= 0) continue;
+        const std::string path = std::string("/proc/") + e->d_name + "/stat";
+        FILE* f = std::fopen(path.c_str(), "r");
+        if (!f) continue;
+        char buffer[512];
+        const size_t n = std::fread(buffer, 1, sizeof buffer - 1, f);
+        std::fclose(f);
+        buffer[n] = '\0';
+        // "pid (name) state ppid ...": the name may hold blanks and parentheses.
+        const char* close = std::strrchr(buffer, ')');
+        char state = 0;
+        long ppid = 0;
+        if (close && std::sscanf(close + 1, " %c %ld", &state, &ppid) == 2)
+            children.emplace(static_cast<pid_t>(ppid), static_cast<pid_t>(pid));
+    }
+    ::closedir(dir);
+    std::vector<pid_t> out;
+    std::vector<pid_t> todo = {root};
+    while (!todo.empty()) {
+        const pid_t p = todo.back();
+        todo.pop_back();
+        const auto range = children.equal_range(p);
+        for (auto it = range.first; it != range.second; ++it) {
+            out.push_back(it->second);
+            todo.push_back(it->second);
+        }
+    }
+    return out;
+}
+
+// Whether a process still runs (a zombie has ended: its parent or init reaps it).
+bool processRuns(pid_t pid) {
+    const std::string path = "/proc/" + std::to_string(pid) + "/stat";
+    FILE* f = std::fopen(path.c_str(), "r");
+    if (!f) return false;
+    char buffer[512];
+    const size_t n = std::fread(buffer, 1, sizeof buffer - 1, f);
+    std::fclose(f);
+    buffer[n] = '\0';
+    const char* close = std::strrchr(buffer, ')');
+    char state = 0;
+    if (!close || std::sscanf(close + 1, " %c", &state) != 1) return false;
+    return state != 'Z' && state != 'X';
 }
 
 int decodeStatus(int status) {
@@ -141,9 +199,18 @@ void ChildProcess::closePipe() {
 
 void ChildProcess::terminate(int graceMs) {
     if (pid_ <= 0) return;
-    if (groupAlive()) {
+    // Everything the program started, found before it ends (its orphans would be lost to it).
+    const std::vector<pid_t> tree = reaped_ ? std::vector<pid_t>{} : descendants(pid_);
+    auto treeRuns = [&] {
+        for (pid_t p : tree)
+            if (processRuns(p)) return true;
+        return false;
+    };
+    if (groupAlive() || treeRuns()) {
         ::kill(-pid_, SIGTERM);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(graceMs);
+        for (pid_t p : tree) ::kill(p, SIGTERM);
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(graceMs);
+        bool killed = false;
         for (;;) {
             if (!reaped_) {
                 int status = 0;
@@ -152,10 +219,14 @@ void ChildProcess::terminate(int graceMs) {
                     status_ = decodeStatus(status);
                 }
             }
-            if (!groupAlive()) break;
+            if (!groupAlive() && !treeRuns()) break;
             if (std::chrono::steady_clock::now() >= deadline) {
+                if (killed) break;  // what is left cannot be ended from here
                 ::kill(-pid_, SIGKILL);
-                break;
+                for (pid_t p : tree)
+                    if (processRuns(p)) ::kill(p, SIGKILL);
+                killed = true;
+                deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(1000);
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }

@@ -367,9 +367,16 @@ TEST_F(CfdSolver, MpiRunOnTwoCoresAgreesWithOneCore) {
     s.tailpipe = 1;
     const CfdResult one = solveDiffuser(x, y, s);
     s.cores = 2;
+    SeenCase seen;
+    s.caseHook = [&](const std::string& dir) { seen.caseDir = dir; };
     const CfdResult two = solveDiffuser(x, y, s);
     ASSERT_TRUE(one.ok) << one.error;
     ASSERT_TRUE(two.ok) << two.error;
+    // The ranks, each in a process group of its own under mpirun, are ended with it: none goes
+    // on writing into the removed case.
+    EXPECT_EQ(processesUnder(seen.folder()), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_FALSE(fs::exists(seen.folder()));
     EXPECT_NEAR(two.cp, one.cp, 1e-4);
     EXPECT_NEAR(two.loss, one.loss, 1e-4);
     EXPECT_EQ(two.upper.size(), one.upper.size());
