@@ -1,9 +1,11 @@
 #include "flow/cfd_diffuser.h"
 
+#include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -11,6 +13,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <thread>
 
 #include "flow/cfd_case.h"
@@ -85,6 +88,29 @@ class TempFolder {
     fs::path path_;
 };
 
+// Private folders are named talven-cfd.PID.XXXXXX after the process that made them.
+constexpr const char* kFolderPrefix = "talven-cfd.";
+
+}  // namespace
+
+void removeOrphanedCfdFolders(const std::string& dir) {
+    std::error_code ec;
+    const std::string prefix = kFolderPrefix;
+    for (const fs::directory_entry& e : fs::directory_iterator(dir, ec)) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind(prefix, 0) != 0) continue;
+        char* end = nullptr;
+        const long pid = std::strtol(name.c_str() + prefix.size(), &end, 10);
+        if (pid <= 0 || *end != '.') continue;
+        if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) {
+            std::error_code ignored;
+            fs::remove_all(e.path(), ignored);
+        }
+    }
+}
+
+namespace {
+
 bool writeFiles(const fs::path& dir, const std::vector<FoamFile>& files, std::string* error) {
     std::error_code ec;
     for (const FoamFile& f : files) {
@@ -122,10 +148,10 @@ struct Monitored {
 };
 
 // Runs one OpenFOAM program to its end and returns its exit status; its output goes to `tail`.
-int runTool(const ProcessSpec& spec, std::deque<std::string>& tail, const CfdStop* stop,
+int runTool(const ProcessLaunch& launch, std::deque<std::string>& tail, const CfdStop* stop,
             Clock::time_point deadline, std::string* error) {
     ChildProcess child;
-    if (!child.start(spec, error)) return -1;
+    if (!child.start(launch, error)) return -1;
     std::string line;
     for (;;) {
         const ChildProcess::Read r = child.readLine(line, 50);
@@ -163,11 +189,11 @@ std::string failureReason(const std::string& program, int status, const std::str
 
 // Runs the solver, reading its log, until the convergence test holds at a write of the fields,
 // the iteration limit, a failure, a stop or the time limit.
-Monitored runSolver(const ProcessSpec& spec, const fs::path& caseDir, const CfdSettings& s,
+Monitored runSolver(const ProcessLaunch& launch, const fs::path& caseDir, const CfdSettings& s,
                     const CfdStop* stop, Clock::time_point deadline) {
     Monitored m;
     ChildProcess child;
-    if (!child.start(spec, &m.error)) return m;
+    if (!child.start(launch, &m.error)) return m;
     FoamLogReader reader;
     std::vector<FoamIteration> history;
     std::deque<std::string> tail;
@@ -346,25 +372,29 @@ CfdResult solveDiffuser(const std::vector<double>& x, const std::vector<double>&
         if (!target.has_filename()) target = target.parent_path();
         parent = target.parent_path().empty() ? fs::path(".") : target.parent_path();
     }
+    static std::once_flag swept;
+    std::call_once(swept, [] { removeOrphanedCfdFolders(fs::temp_directory_path().string()); });
+    const std::string prefix = std::string(s.keepCase.empty() ? "" : ".") + kFolderPrefix +
+                               std::to_string(::getpid()) + ".";
     TempFolder tmp;
-    if (!tmp.make(parent, s.keepCase.empty() ? "talven-cfd." : ".talven-cfd.", &r.error)) return r;
+    if (!tmp.make(parent, prefix, &r.error)) return r;
     const fs::path caseDir = tmp.path() / "case", home = tmp.path() / "home";
     fs::create_directories(home, ec);
     if (!writeFiles(caseDir, diffuserCaseFiles(mesh, s), &r.error)) return r;
     if (s.caseHook) s.caseHook(caseDir.string());
 
-    ProcessSpec spec;
-    spec.env = foam.env;
-    spec.env.push_back("HOME=" + home.string());
-    spec.workDir = caseDir.string();
+    ProcessLaunch launch;
+    launch.env = foam.env;
+    launch.env.push_back("HOME=" + home.string());
+    launch.workDir = caseDir.string();
     const Clock::time_point deadline =
         start + std::chrono::milliseconds(static_cast<long long>(s.timeLimit * 1000));
     double solverSeconds = 0;
     std::deque<std::string> tail;
     auto tool = [&](const std::string& name, std::vector<std::string> args) {
-        spec.program = findExecutable(name, spec.env);
-        spec.args = std::move(args);
-        if (spec.program.empty()) {
+        launch.program = findExecutable(name, launch.env);
+        launch.args = std::move(args);
+        if (launch.program.empty()) {
             r.error = "OpenFOAM's " + name + " was not found";
             return false;
         }
@@ -376,7 +406,7 @@ CfdResult solveDiffuser(const std::vector<double>& x, const std::vector<double>&
         if (!tool(name, std::move(args))) return false;
         tail.clear();
         const Clock::time_point t = Clock::now();
-        const int status = runTool(spec, tail, stop, deadline, &r.error);
+        const int status = runTool(launch, tail, stop, deadline, &r.error);
         solverSeconds += std::chrono::duration<double>(Clock::now() - t).count();
         if (status == 0) return true;
         if (r.error.empty()) r.error = failureReason(name, status, "", tail);
@@ -386,16 +416,16 @@ CfdResult solveDiffuser(const std::vector<double>& x, const std::vector<double>&
     if (s.cores > 1) {
         if (!step("decomposePar", {"-force"})) return r;
         if (!tool("mpirun", {})) return r;
-        if (::geteuid() == 0) spec.args.push_back("--allow-run-as-root");
-        const std::string solver = findExecutable("simpleFoam", spec.env);
-        spec.args.insert(spec.args.end(),
-                         {"--oversubscribe", "-np", std::to_string(s.cores), solver, "-parallel"});
+        if (::geteuid() == 0) launch.args.push_back("--allow-run-as-root");
+        const std::string solver = findExecutable("simpleFoam", launch.env);
+        launch.args.insert(launch.args.end(), {"--oversubscribe", "-np", std::to_string(s.cores),
+                                               solver, "-parallel"});
     } else if (!tool("simpleFoam", {})) {
         return r;
     }
 
     const Clock::time_point t0 = Clock::now();
-    const Monitored m = runSolver(spec, caseDir, s, stop, deadline);
+    const Monitored m = runSolver(launch, caseDir, s, stop, deadline);
     solverSeconds += std::chrono::duration<double>(Clock::now() - t0).count();
     if (!m.decided) {
         r.error = m.error;

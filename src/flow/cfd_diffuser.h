@@ -93,6 +93,11 @@ std::string checkDiffuser(const std::vector<double>& x, const std::vector<double
 CfdResult solveDiffuser(const std::vector<double>& x, const std::vector<double>& y,
                         const CfdSettings& settings, const CfdStop* stop = nullptr);
 
+// Removes, in dir, the private folders (talven-cfd.PID.XXXXXX) of processes that are gone: a
+// workbench killed while its solver ran cannot clean up (the solver itself ends on its next
+// write to the closed pipe). solveDiffuser does it once per process in the temporary folder.
+void removeOrphanedCfdFolders(const std::string& dir);
+
 // Whether OpenFOAM can be started here; false with the reason otherwise.
 bool openFoamAvailable(std::string* why = nullptr);
 

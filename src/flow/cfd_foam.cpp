@@ -38,15 +38,15 @@ FoamEnvironment readEnvironment() {
     const std::string home(name.data());
     std::string path = "/usr/local/bin:/usr/bin:/bin";
     if (const char* p = std::getenv("PATH"); p && *p) path = p;
-    ProcessSpec spec;
-    spec.program = "/bin/bash";
+    ProcessLaunch launch;
+    launch.program = "/bin/bash";
     // The script is fixed; the bashrc's path reaches it as $0, never as part of its text.
-    spec.args = {"-c", "source \"$0\" >/dev/null 2>&1 </dev/null; exec env -0", bashrc};
-    spec.env = {"HOME=" + home, "PATH=" + path, "LANG=C", "LC_ALL=C"};
-    spec.workDir = home;
+    launch.args = {"-c", "source \"$0\" >/dev/null 2>&1 </dev/null; exec env -0", bashrc};
+    launch.env = {"HOME=" + home, "PATH=" + path, "LANG=C", "LC_ALL=C"};
+    launch.workDir = home;
     ChildProcess child;
     std::string error, text, line;
-    if (!child.start(spec, &error)) {
+    if (!child.start(launch, &error)) {
         fs::remove_all(home, ec);
         out.why = error;
         return out;

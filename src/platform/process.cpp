@@ -29,6 +29,20 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
     return out;
 }
 
+// The state letter and the parent of a process from /proc/PID/stat; false when it is gone.
+bool readStat(pid_t pid, char& state, long& ppid) {
+    const std::string path = "/proc/" + std::to_string(pid) + "/stat";
+    FILE* f = std::fopen(path.c_str(), "r");
+    if (!f) return false;
+    char buffer[512];
+    const size_t n = std::fread(buffer, 1, sizeof buffer - 1, f);
+    std::fclose(f);
+    buffer[n] = '\0';
+    // "pid (name) state ppid ...": the name may hold blanks and parentheses.
+    const char* close = std::strrchr(buffer, ')');
+    return close && std::sscanf(close + 1, " %c %ld", &state, &ppid) == 2;
+}
+
 // The processes below `root` in the process tree, read from /proc: an MPI launcher puts each of
 // its ranks into a process group of its own, so ending the launcher's group does not reach them.
 std::vector<pid_t> descendants(pid_t root) {
@@ -38,19 +52,9 @@ std::vector<pid_t> descendants(pid_t root) {
     while (dirent* e = ::readdir(dir)) {
         char* end = nullptr;
         const long pid = std::strtol(e->d_name, &end, 10);
-        if (*end != '\0' || pid <= 0) continue;
-        const std::string path = std::string("/proc/") + e->d_name + "/stat";
-        FILE* f = std::fopen(path.c_str(), "r");
-        if (!f) continue;
-        char buffer[512];
-        const size_t n = std::fread(buffer, 1, sizeof buffer - 1, f);
-        std::fclose(f);
-        buffer[n] = '\0';
-        // "pid (name) state ppid ...": the name may hold blanks and parentheses.
-        const char* close = std::strrchr(buffer, ')');
         char state = 0;
         long ppid = 0;
-        if (close && std::sscanf(close + 1, " %c %ld", &state, &ppid) == 2)
+        if (*end == '\0' && pid > 0 && readStat(static_cast<pid_t>(pid), state, ppid))
             children.emplace(static_cast<pid_t>(ppid), static_cast<pid_t>(pid));
     }
     ::closedir(dir);
@@ -70,17 +74,9 @@ std::vector<pid_t> descendants(pid_t root) {
 
 // Whether a process still runs (a zombie has ended: its parent or init reaps it).
 bool processRuns(pid_t pid) {
-    const std::string path = "/proc/" + std::to_string(pid) + "/stat";
-    FILE* f = std::fopen(path.c_str(), "r");
-    if (!f) return false;
-    char buffer[512];
-    const size_t n = std::fread(buffer, 1, sizeof buffer - 1, f);
-    std::fclose(f);
-    buffer[n] = '\0';
-    const char* close = std::strrchr(buffer, ')');
     char state = 0;
-    if (!close || std::sscanf(close + 1, " %c", &state) != 1) return false;
-    return state != 'Z' && state != 'X';
+    long ppid = 0;
+    return readStat(pid, state, ppid) && state != 'Z' && state != 'X';
 }
 
 int decodeStatus(int status) {
@@ -95,7 +91,7 @@ ChildProcess::~ChildProcess() {
     terminate(100);
 }
 
-bool ChildProcess::start(const ProcessSpec& spec, std::string* error) {
+bool ChildProcess::start(const ProcessLaunch& launch, std::string* error) {
     auto fail = [&](const std::string& why, int err) {
         if (error) *error = why + (err ? std::string(": ") + std::strerror(err) : std::string());
         return false;
@@ -111,7 +107,8 @@ bool ChildProcess::start(const ProcessSpec& spec, std::string* error) {
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
     posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
-    if (!spec.workDir.empty()) posix_spawn_file_actions_addchdir_np(&actions, spec.workDir.c_str());
+    if (!launch.workDir.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, launch.workDir.c_str());
     // A group of its own: a terminal's Ctrl+C reaches the workbench alone, which then ends the
     // group itself, and the whole group can be ended at once. Signals the workbench ignores or
     // handles come back to their defaults in the child.
@@ -129,19 +126,19 @@ bool ChildProcess::start(const ProcessSpec& spec, std::string* error) {
     posix_spawnattr_setflags(
         &attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
-    std::vector<std::string> argv = {spec.program};
-    argv.insert(argv.end(), spec.args.begin(), spec.args.end());
-    std::vector<std::string> envv = spec.env;
+    std::vector<std::string> argv = {launch.program};
+    argv.insert(argv.end(), launch.args.begin(), launch.args.end());
+    std::vector<std::string> envv = launch.env;
     std::vector<char*> argp = pointers(argv), envp = pointers(envv);
     pid_t pid = -1;
     const int rc =
-        ::posix_spawn(&pid, spec.program.c_str(), &actions, &attr, argp.data(), envp.data());
+        ::posix_spawn(&pid, launch.program.c_str(), &actions, &attr, argp.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
     ::close(fds[1]);
     if (rc != 0) {
         ::close(fds[0]);
-        return fail("cannot start " + spec.program, rc);
+        return fail("cannot start " + launch.program, rc);
     }
     pid_ = pid;
     fd_ = fds[0];

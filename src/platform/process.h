@@ -11,7 +11,7 @@
 
 namespace talven {
 
-struct ProcessSpec {
+struct ProcessLaunch {
     std::string program;            // full path of the executable
     std::vector<std::string> args;  // arguments after the program name
     std::vector<std::string> env;   // the whole environment, "NAME=value"
@@ -28,7 +28,7 @@ class ChildProcess {
 
     // Starts the program with standard output and standard error joined into one pipe, standard
     // input from /dev/null. False with a reason when it cannot start.
-    bool start(const ProcessSpec& spec, std::string* error);
+    bool start(const ProcessLaunch& launch, std::string* error);
 
     enum class Read { Line, Timeout, End };
     // The next line of output (without its end). Timeout after timeoutMs milliseconds without a

@@ -3,6 +3,7 @@
 // stop, a broken case, the refusals; and the pieces around the solver (clustering, inflow, the
 // log reader and the convergence test) against values worked out by hand.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -297,14 +298,14 @@ TEST_F(CfdSolver, AKeptCaseRunsAgainAsItIsAndItsMeshIsOk) {
     EXPECT_TRUE(fs::is_regular_file(dir / std::to_string(r.iterations) / "U"));
     const FoamEnvironment& foam = foamEnvironment();
     for (const char* tool : {"checkMesh", "simpleFoam"}) {
-        ProcessSpec spec;
-        spec.program = findExecutable(tool, foam.env);
-        spec.env = foam.env;
-        spec.env.push_back("HOME=" + dir.string());
-        spec.workDir = dir.string();
+        ProcessLaunch launch;
+        launch.program = findExecutable(tool, foam.env);
+        launch.env = foam.env;
+        launch.env.push_back("HOME=" + dir.string());
+        launch.workDir = dir.string();
         ChildProcess child;
         std::string error, line, out;
-        ASSERT_TRUE(child.start(spec, &error)) << error;
+        ASSERT_TRUE(child.start(launch, &error)) << error;
         while (child.readLine(line, 60000) == ChildProcess::Read::Line) out += line + "\n";
         EXPECT_EQ(child.wait(), 0) << tool << "\n"
                                    << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
@@ -338,6 +339,26 @@ TEST_F(CfdSolver, StopEndsTheSolverWithinASecondAndLeavesNothing) {
     EXPECT_EQ(r.error, "stopped");
     EXPECT_EQ(processesUnder(seen.folder()), 0);
     EXPECT_FALSE(fs::exists(seen.folder()));
+}
+
+TEST(CfdFolders, FoldersOfProcessesThatAreGoneAreRemovedAndNoOthers) {
+    const fs::path dir = fs::temp_directory_path() / ("talven-sweep-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    // A process that has ended and been reaped: its number names no process now.
+    pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    const std::string mine = std::to_string(::getpid()), dead = std::to_string(gone);
+    for (const std::string& name : std::vector<std::string>{
+             "talven-cfd." + dead + ".abc123", "talven-cfd." + mine + ".def456", "talven-cfd.xyz",
+             "other." + dead + ".abc"})
+        fs::create_directories(dir / name / "case");
+    removeOrphanedCfdFolders(dir.string());
+    EXPECT_FALSE(fs::exists(dir / ("talven-cfd." + dead + ".abc123")));
+    EXPECT_TRUE(fs::exists(dir / ("talven-cfd." + mine + ".def456")));
+    EXPECT_TRUE(fs::exists(dir / "talven-cfd.xyz"));
+    EXPECT_TRUE(fs::exists(dir / ("other." + dead + ".abc")));
+    fs::remove_all(dir);
 }
 
 TEST_F(CfdSolver, ABrokenCaseIsReportedWithTheSolversReason) {
