@@ -157,6 +157,15 @@ void RunEvaluator::remember(const ShapeKey& key, std::shared_ptr<const CfdResult
 }
 
 void RunEvaluator::diffuserBatch(std::vector<Candidate>& candidates) {
+    // After a stop no solver starts again: shapes solved before keep their values, the others
+    // count as failed.
+    if (finishing_ && host_.ui().stopRequested()) {
+        for (Candidate& c : candidates) {
+            const auto v = values_.find(keyOf(c.xs, c.ys, c.n));
+            c.value = v != values_.end() ? v->second : setup_.failedValue;
+        }
+        return;
+    }
     // The shapes not solved before, each once.
     std::vector<Candidate> todo;
     std::vector<ShapeKey> keys;

@@ -141,7 +141,8 @@ TEST_F(CfdDriverTest, StopEndsTheSolversAtOnceAndLeavesNoCase) {
     options.setup.cfd.cellsAlong = 200;  // runs take many seconds
     options.setup.cfd.cellsAcross = 40;
     options.setup.cfd.maxIterations = 3000;
-    std::vector<std::string> folders;
+    std::vector<std::string> folders, failures;
+    hooks.evaluationFailed = [&](const std::string& why) { failures.push_back(why); };
     options.setup.cfd.caseHook = [&](const std::string& dir) {
         folders.push_back(fs::path(dir).parent_path().string());
     };
@@ -162,6 +163,11 @@ TEST_F(CfdDriverTest, StopEndsTheSolversAtOnceAndLeavesNoCase) {
     EXPECT_LT(took, 2.0);
     ASSERT_FALSE(folders.empty());
     for (const std::string& f : folders) EXPECT_FALSE(fs::exists(f)) << f;
+    // Only the start shape's solver ran: after the stop none starts again, and the stop is
+    // no failure to tell.
+    EXPECT_EQ(folders.size(), 1u);
+    EXPECT_TRUE(failures.empty());
+    EXPECT_TRUE(ui.shown.empty());
     // The shape is the one the run started from; its end points in place.
     EXPECT_NEAR(worldY(1, 3), 1.6, 1e-5);
 }
